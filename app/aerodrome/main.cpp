@@ -1,0 +1,124 @@
+// The game executable: headless or windowed runs of the authored content.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/SqliteSettingsStore.h"
+
+namespace {
+
+struct Arguments {
+    bool headless = false;
+    bool realtime = false;
+    long frames = -1;
+    std::string dataDir;
+    std::string contentDir;
+    std::string script;
+    std::string screenshot;
+    std::string device;
+    std::string scene;
+};
+
+void PrintUsage() {
+    std::fputs(
+        "usage: aerodrome [--headless] [--data-dir DIR] [--frames N] [--realtime] [--script FILE]\n"
+        "                 [--screenshot FILE] [--device FILE] [--content DIR] [--scene NAME]\n",
+        stderr);
+}
+
+bool Parse(int argc, char** argv, Arguments& args) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "aerodrome: %s needs a value\n", a.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") args.headless = true;
+        else if (a == "--realtime") args.realtime = true;
+        else if (a == "--data-dir") { if (!value(args.dataDir)) return false; }
+        else if (a == "--content") { if (!value(args.contentDir)) return false; }
+        else if (a == "--script") { if (!value(args.script)) return false; }
+        else if (a == "--screenshot") { if (!value(args.screenshot)) return false; }
+        else if (a == "--device") { if (!value(args.device)) return false; }
+        else if (a == "--scene") { if (!value(args.scene)) return false; }
+        else if (a == "--frames") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            args.frames = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || args.frames < 0) {
+                std::fprintf(stderr, "aerodrome: --frames needs a whole number, got '%s'\n", v.c_str());
+                return false;
+            }
+        } else if (a == "--help" || a == "-h") {
+            PrintUsage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "aerodrome: unknown option '%s'\n", a.c_str());
+            PrintUsage();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!Parse(argc, argv, args)) return 2;
+    if (!args.headless) {
+        std::fputs("aerodrome: windowed play is not available in this build; run with --headless\n", stderr);
+        return 1;
+    }
+    try {
+        Engine::Folders folders;
+        if (!args.dataDir.empty()) folders.SetDataFolder(args.dataDir);
+        std::filesystem::path dataDir = folders.DataFolder();
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "aerodrome: cannot create the data folder %s: %s\n", dataDir.string().c_str(), ec.message().c_str());
+            return 1;
+        }
+        Engine::RuntimeOptions options;
+        options.contentRoot = args.contentDir;
+        options.dataDir = dataDir.string();
+        options.settings = std::make_unique<Engine::SqliteSettingsStore>(dataDir);
+        options.loadFirstScene = true;
+        Engine::Runtime runtime(std::move(options));
+        const double frameTime = 1.0 / 60.0;
+        auto last = std::chrono::steady_clock::now();
+        for (long frame = 0; args.frames < 0 || frame < args.frames; ++frame) {
+            double dt = frameTime;
+            if (args.realtime) {
+                auto due = last + std::chrono::duration<double>(frameTime);
+                std::this_thread::sleep_until(due);
+                auto now = std::chrono::steady_clock::now();
+                dt = std::chrono::duration<double>(now - last).count();
+                last = now;
+            }
+            runtime.Step(dt);
+            if (!runtime.contentError().empty()) {
+                std::fprintf(stderr, "aerodrome: content failed to load: %s\n", runtime.contentError().c_str());
+                return 1;
+            }
+            if (runtime.quitRequested()) break;
+        }
+        runtime.Shutdown();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "aerodrome: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

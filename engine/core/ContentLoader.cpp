@@ -1,0 +1,290 @@
+#include "engine/core/ContentLoader.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace Engine {
+
+ContentLoader::ContentLoader(Runtime& rt) : runtime(rt) {}
+
+JsonFile ContentLoader::ReadJsonFile(const std::string& fullPath) {
+    JsonFile result;
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        result.error = fullPath + ": cannot open the file";
+        return result;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        result.value = JsonValue::parse(buffer.str());
+        result.ok = true;
+    } catch (const std::exception& e) {
+        result.error = fullPath + ": not valid JSON: " + e.what();
+    }
+    return result;
+}
+
+namespace {
+std::string IdOf(const JsonValue& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+    return {};
+}
+
+struct PendingFields {
+    Component* component;
+    const TypeInfo* info;
+    const JsonValue* fields;
+    std::string pointer;
+    std::string objectName;
+};
+
+void ApplyPose(Transform* t, const JsonValue& obj, LoadContext& ctx) {
+    if (auto it = obj.find("position"); it != obj.end()) {
+        Vector3 p;
+        ctx.fieldName = "position";
+        FieldTraits<Vector3>::Read(p, *it, ctx);
+        t->SetLocalPosition(p);
+    }
+    if (auto it = obj.find("rotation"); it != obj.end()) {
+        Quaternion q;
+        ctx.fieldName = "rotation";
+        FieldTraits<Quaternion>::Read(q, *it, ctx);
+        t->SetLocalRotation(q);
+    }
+    if (auto it = obj.find("scale"); it != obj.end()) {
+        Vector3 s = Vector3::One();
+        ctx.fieldName = "scale";
+        if (it->is_number()) s = Vector3::One() * it->get<float>();
+        else FieldTraits<Vector3>::Read(s, *it, ctx);
+        t->SetLocalScale(s);
+    }
+    ctx.fieldName.clear();
+}
+}  // namespace
+
+bool ContentLoader::BuildObjects(const JsonValue& document, const std::string& file, Scene& scene,
+                                 std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
+    LoadContext ctx;
+    ctx.file = file;
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+        errors.push_back(file + ": expected {\"objects\": [...]}");
+        return false;
+    }
+    const JsonValue& objects = document["objects"];
+    std::map<std::string, Object*> ids;
+    std::vector<GameObject*> created;
+    std::vector<PendingFields> pending;
+    static const std::set<std::string> objectMembers{"id", "name", "tag", "layer", "active", "parent", "position",
+                                                     "rotation", "scale", "components", "comment"};
+
+    ctx.findById = [&](const std::string& id) -> Object* {
+        auto it = ids.find(id);
+        return it == ids.end() ? nullptr : it->second;
+    };
+    ctx.loadAsset = [&](const std::string& path) -> Object* {
+        Asset* asset = runtime.assets().Load(path);
+        if (auto* tmpl = dynamic_cast<Template*>(asset)) return tmpl->root();
+        return asset;
+    };
+
+    // Objects and components first, so references may point forward.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const JsonValue& obj = objects[i];
+        ctx.pointer = "/objects/" + std::to_string(i);
+        ctx.objectName.clear();
+        ctx.fieldName.clear();
+        if (!obj.is_object()) {
+            ctx.Error("an object entry must be a JSON object");
+            created.push_back(nullptr);
+            continue;
+        }
+        std::string name = obj.value("name", std::string("GameObject"));
+        ctx.objectName = name;
+        for (auto it = obj.begin(); it != obj.end(); ++it)
+            if (!objectMembers.count(it.key())) ctx.Warning("unknown member '" + it.key() + "'");
+        GameObject* go = runtime.CreateGameObject(name, &scene);
+        created.push_back(go);
+        if (auto it = obj.find("id"); it != obj.end()) {
+            std::string id = IdOf(*it);
+            if (id.empty()) ctx.Error("an id must be a string or a number");
+            else if (ids.count(id)) ctx.Error("duplicate id '" + id + "'");
+            else ids[id] = go;
+        }
+        if (auto it = obj.find("tag"); it != obj.end()) {
+            ctx.fieldName = "tag";
+            if (it->is_string()) go->SetTag(it->get<std::string>());
+            else ctx.Error("expected a string");
+        }
+        if (auto it = obj.find("layer"); it != obj.end()) {
+            ctx.fieldName = "layer";
+            int layer = -1;
+            if (it->is_number_integer()) layer = it->get<int>();
+            else if (it->is_string()) layer = runtime.project().LayerByName(it->get<std::string>());
+            if (layer < 0 || layer > 31) ctx.Error("unknown layer " + it->dump());
+            else go->SetLayer(layer);
+        }
+        if (auto it = obj.find("active"); it != obj.end()) {
+            ctx.fieldName = "active";
+            if (it->is_boolean()) go->activeFlag = it->get<bool>();
+            else ctx.Error("expected a boolean");
+        }
+        ctx.fieldName.clear();
+        auto comps = obj.find("components");
+        if (comps == obj.end()) continue;
+        if (!comps->is_array()) {
+            ctx.Error("\"components\" must be an array");
+            continue;
+        }
+        for (size_t c = 0; c < comps->size(); ++c) {
+            const JsonValue& comp = (*comps)[c];
+            ctx.pointer = "/objects/" + std::to_string(i) + "/components/" + std::to_string(c);
+            if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) {
+                ctx.Error("a component needs a \"type\"");
+                continue;
+            }
+            std::string type = comp["type"].get<std::string>();
+            const TypeInfo* info = TypeRegistry::Global().Find(type);
+            if (info == nullptr || !info->create) {
+                ctx.Error("unknown component type '" + type + "'");
+                continue;
+            }
+            std::unique_ptr<Object> made = info->create();
+            if (dynamic_cast<Component*>(made.get()) == nullptr || dynamic_cast<Transform*>(made.get()) != nullptr) {
+                ctx.Error("'" + type + "' is not a component that can be added");
+                continue;
+            }
+            auto* component = static_cast<Component*>(dynamic_cast<Component*>(made.release()));
+            if (auto e = comp.find("enabled"); e != comp.end() && e->is_boolean()) component->SetEnabled(e->get<bool>());
+            go->AttachComponent(std::unique_ptr<Component>(component));
+            if (auto it = comp.find("id"); it != comp.end()) {
+                std::string id = IdOf(*it);
+                if (ids.count(id)) ctx.Error("duplicate id '" + id + "'");
+                else ids[id] = component;
+            }
+            if (auto f = comp.find("fields"); f != comp.end()) {
+                if (!f->is_object()) ctx.Error("\"fields\" must be an object");
+                else pending.push_back({component, info, &*f, ctx.pointer + "/fields", name});
+            }
+        }
+    }
+
+    // Hierarchy and poses.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* go = created[i];
+        if (go == nullptr) continue;
+        const JsonValue& obj = objects[i];
+        ctx.pointer = "/objects/" + std::to_string(i);
+        ctx.objectName = go->GetName();
+        if (auto it = obj.find("parent"); it != obj.end() && !it->is_null()) {
+            ctx.fieldName = "parent";
+            auto parent = ids.find(IdOf(*it));
+            GameObject* p = parent == ids.end() ? nullptr : dynamic_cast<GameObject*>(parent->second);
+            if (p == nullptr) ctx.Error("unresolved parent '" + IdOf(*it) + "'");
+            else go->transform()->SetParent(p->transform(), false);
+        }
+        ctx.fieldName.clear();
+        ApplyPose(go->transform(), obj, ctx);
+    }
+
+    // Fields, now that every object and component exists.
+    for (auto& p : pending) {
+        ctx.objectName = p.objectName;
+        void* self = p.info->castFromObject(p.component);
+        for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+            ctx.pointer = p.pointer + "/" + it.key();
+            ctx.fieldName = it.key();
+            const FieldInfo* field = p.info->FindField(it.key());
+            if (field == nullptr) {
+                ctx.Warning("unknown field of " + p.info->name);
+                continue;
+            }
+            try {
+                field->read(self, it.value(), ctx);
+            } catch (const std::exception& e) {
+                ctx.Error(std::string("cannot read the value: ") + e.what());
+            }
+        }
+    }
+
+    for (auto& w : ctx.warnings) Log::Warning(w);
+    roots.clear();
+    for (GameObject* go : created)
+        if (go != nullptr && go->transform()->parent() == nullptr) roots.push_back(go);
+    if (!ctx.errors.empty()) {
+        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+        for (GameObject* root : roots) runtime.DestroyImmediate(root);
+        roots.clear();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Asset> ContentLoader::BuildAsset(const JsonValue& document, const std::string& file,
+                                                 std::vector<std::string>& errors) {
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.loadAsset = [&](const std::string& path) -> Object* {
+        Asset* asset = runtime.assets().Load(path);
+        if (auto* tmpl = dynamic_cast<Template*>(asset)) return tmpl->root();
+        return asset;
+    };
+    if (!document.is_object() || !document.contains("type") || !document["type"].is_string()) {
+        errors.push_back(file + ": an asset needs a \"type\"");
+        return nullptr;
+    }
+    std::string type = document["type"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::Global().Find(type);
+    if (info == nullptr || !info->create) {
+        errors.push_back(file + ": unknown asset type '" + type + "'");
+        return nullptr;
+    }
+    std::unique_ptr<Object> made = info->create();
+    auto* asset = dynamic_cast<Asset*>(made.get());
+    if (asset == nullptr) {
+        errors.push_back(file + ": '" + type + "' is not an asset type");
+        return nullptr;
+    }
+    made.release();
+    std::unique_ptr<Asset> owned(asset);
+    ctx.objectName = file;
+    if (auto f = document.find("fields"); f != document.end()) {
+        if (!f->is_object()) {
+            errors.push_back(file + ": \"fields\" must be an object");
+            return nullptr;
+        }
+        void* self = info->castFromObject(asset);
+        for (auto it = f->begin(); it != f->end(); ++it) {
+            ctx.pointer = "/fields/" + it.key();
+            ctx.fieldName = it.key();
+            const FieldInfo* field = info->FindField(it.key());
+            if (field == nullptr) {
+                ctx.Warning("unknown field of " + info->name);
+                continue;
+            }
+            try {
+                field->read(self, it.value(), ctx);
+            } catch (const std::exception& e) {
+                ctx.Error(std::string("cannot read the value: ") + e.what());
+            }
+        }
+    }
+    for (auto& w : ctx.warnings) Log::Warning(w);
+    if (!ctx.errors.empty()) {
+        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+        return nullptr;
+    }
+    return owned;
+}
+
+}  // namespace Engine

@@ -1,0 +1,211 @@
+#include "engine/core/FieldTraits.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace Engine::Detail {
+
+bool ReadEnum(std::type_index type, const JsonValue& value, int& out, LoadContext& ctx) {
+    const EnumInfo* info = TypeRegistry::Global().FindEnum(type);
+    if (info != nullptr) {
+        if (info->Parse(value, out)) return true;
+        ctx.Error("not a member of the enumeration");
+        return false;
+    }
+    if (value.is_number_integer()) {
+        out = value.get<int>();
+        return true;
+    }
+    ctx.Error("expected an enumeration number");
+    return false;
+}
+
+bool IsRecord(std::type_index type) { return TypeRegistry::Global().Find(type) != nullptr; }
+
+bool ReadRecord(std::type_index type, void* record, const JsonValue& value, LoadContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Global().Find(type);
+    if (info == nullptr) {
+        ctx.Error(std::string("no reader for field type ") + type.name());
+        return false;
+    }
+    if (!value.is_object()) {
+        ctx.Error("expected an object for " + info->name);
+        return false;
+    }
+    std::string base = ctx.pointer;
+    std::string field = ctx.fieldName;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const FieldInfo* f = info->FindField(it.key());
+        ctx.pointer = base + "/" + it.key();
+        if (f == nullptr) {
+            ctx.Warning("unknown member '" + it.key() + "' of " + info->name);
+            continue;
+        }
+        ctx.fieldName = field + "." + it.key();
+        f->read(record, it.value(), ctx);
+    }
+    ctx.pointer = base;
+    ctx.fieldName = field;
+    return true;
+}
+
+GameObject* OwnerObject(Object* object) {
+    if (auto* go = dynamic_cast<GameObject*>(object)) return go;
+    if (auto* c = dynamic_cast<Component*>(object)) return c->gameObject();
+    return nullptr;
+}
+
+Object* ComponentByTypeName(GameObject* go, const std::string& type) {
+    const TypeInfo* wanted = TypeRegistry::Global().Find(type);
+    if (wanted == nullptr) return nullptr;
+    for (auto& c : go->AllComponents()) {
+        const TypeInfo* info = TypeRegistry::Global().FindFor(*c);
+        if (info != nullptr && info->IsA(wanted)) return c.get();
+    }
+    return nullptr;
+}
+
+Object* ResolveForField(const JsonValue& value, LoadContext& ctx, const char* expected,
+                        const std::function<Object*(Object*, const std::string& type)>& accept) {
+    std::string type;
+    Object* found = ctx.Resolve(value, &type);
+    if (found == nullptr) return nullptr;
+    if (!type.empty() && TypeRegistry::Global().Find(type) == nullptr) {
+        ctx.Error("unknown type '" + type + "' in a reference");
+        return nullptr;
+    }
+    Object* accepted = accept(found, type);
+    if (accepted == nullptr) {
+        ctx.Error("the reference does not name an object of the field's type" + (type.empty() ? std::string() : " (" + type + ")"));
+        return nullptr;
+    }
+    return accepted;
+}
+
+bool ReadFloats(const JsonValue& value, float* out, int count, LoadContext& ctx, const char* what) {
+    static const char* names[] = {"x", "y", "z", "w"};
+    if (value.is_array()) {
+        if (static_cast<int>(value.size()) != count) {
+            ctx.Error(std::string("expected ") + what + " of " + std::to_string(count) + " numbers");
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!value[static_cast<size_t>(i)].is_number()) {
+                ctx.Error(std::string("expected ") + what + " of numbers");
+                return false;
+            }
+            out[i] = value[static_cast<size_t>(i)].get<float>();
+        }
+        return true;
+    }
+    if (value.is_object()) {
+        for (int i = 0; i < count; ++i) {
+            auto it = value.find(names[i]);
+            if (it == value.end() || !it->is_number()) {
+                ctx.Error(std::string("expected ") + what + " with member '" + names[i] + "'");
+                return false;
+            }
+            out[i] = it->get<float>();
+        }
+        return true;
+    }
+    ctx.Error(std::string("expected ") + what);
+    return false;
+}
+
+bool ReadColour(const JsonValue& value, Colour& out, LoadContext& ctx) {
+    if (value.is_string()) {
+        auto parsed = Colour::FromHex(value.get<std::string>());
+        if (!parsed) {
+            ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+            return false;
+        }
+        out = *parsed;
+        return true;
+    }
+    if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
+        float f[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_number()) {
+                ctx.Error("expected colour components as numbers");
+                return false;
+            }
+            f[i] = value[i].get<float>();
+        }
+        out = Colour{f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    ctx.Error("expected a colour");
+    return false;
+}
+
+bool ReadCurve(const JsonValue& value, Curve& out, LoadContext& ctx) {
+    const JsonValue* keys = &value;
+    if (value.is_object()) {
+        auto it = value.find("keys");
+        if (it == value.end()) {
+            ctx.Error("expected a curve with \"keys\"");
+            return false;
+        }
+        keys = &*it;
+    }
+    if (!keys->is_array()) {
+        ctx.Error("expected curve keys as an array");
+        return false;
+    }
+    std::vector<Curve::Key> parsed;
+    for (auto& k : *keys) {
+        Curve::Key key;
+        if (k.is_array() && k.size() >= 2 && k.size() <= 4) {
+            float f[4] = {0, 0, 0, 0};
+            for (size_t i = 0; i < k.size(); ++i) {
+                if (!k[i].is_number()) {
+                    ctx.Error("curve key values must be numbers");
+                    return false;
+                }
+                f[i] = k[i].get<float>();
+            }
+            key.time = f[0];
+            key.value = f[1];
+            key.inTangent = f[2];
+            key.outTangent = k.size() == 4 ? f[3] : f[2];
+        } else if (k.is_object()) {
+            key.time = k.value("time", 0.0f);
+            key.value = k.value("value", 0.0f);
+            key.inTangent = k.value("inTangent", 0.0f);
+            key.outTangent = k.value("outTangent", 0.0f);
+        } else {
+            ctx.Error("a curve key is [time, value, in, out] or an object");
+            return false;
+        }
+        parsed.push_back(key);
+    }
+    out = Curve(std::move(parsed));
+    return true;
+}
+
+bool ReadLayerMask(const JsonValue& value, int& out, LoadContext& ctx) {
+    if (value.is_number_integer()) {
+        out = value.get<int>();
+        return true;
+    }
+    if (value.is_array()) {
+        int mask = 0;
+        for (auto& n : value) {
+            int layer = -1;
+            if (n.is_string()) layer = LayerMask::NameToLayer(n.get<std::string>());
+            else if (n.is_number_integer()) layer = n.get<int>();
+            if (layer < 0 || layer > 31) {
+                ctx.Error("unknown layer " + n.dump());
+                return false;
+            }
+            mask |= 1 << layer;
+        }
+        out = mask;
+        return true;
+    }
+    ctx.Error("expected a layer mask (a number or a list of layer names)");
+    return false;
+}
+
+}  // namespace Engine::Detail

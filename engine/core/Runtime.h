@@ -1,0 +1,269 @@
+#pragma once
+// One engine instance: clock, scenes, objects and their lifecycle, routines, assets, services and modules.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/AssetDatabase.h"
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/Clock.h"
+#include "engine/core/ContentLoader.h"
+#include "engine/core/DispatchQueue.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/RuntimeSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/io/Folders.h"
+#include "engine/io/SettingsStore.h"
+
+namespace Engine {
+
+class DeviceInfo;
+
+struct RuntimeOptions {
+    // Folder holding build.json; empty: the folder found by Folders.
+    std::string contentRoot;
+    // Persistent data folder; empty: none (tests) or the default one when `useDefaultDataFolder`.
+    std::string dataDir;
+    bool useDefaultDataFolder = false;
+    // Stored settings; null gives an in-memory store.
+    std::unique_ptr<SettingsStore> settings;
+    uint32_t seed = 12345;
+    // Reads content/build.json at construction (tests may build scenes from strings instead).
+    bool loadProject = true;
+    // Loads build index 0 at the first frame.
+    bool loadFirstScene = false;
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The instance game code talks to (the most recently constructed live one).
+    static Runtime* Current();
+    static Runtime& Get();
+
+    // Frame loop: one frame that took `realDelta` seconds.
+    void Step(double realDelta = 1.0 / 60.0);
+    void StepFrames(int frames, double realDelta = 1.0 / 60.0);
+    void StepSeconds(double seconds, double realDelta = 1.0 / 60.0);
+    // Steps until `done` holds (checked after each frame), at most `maxFrames`; returns whether it held.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames, double realDelta = 1.0 / 60.0);
+
+    Clock& clock() { return timeClock; }
+    ProjectSettings& project() { return projectSettings; }
+    AssetDatabase& assets() { return *assetDatabase; }
+    ContentLoader& loader() { return *contentLoader; }
+    SettingsStore& settings() { return *settingsStore; }
+    DispatchQueue& dispatch() { return dispatchQueue; }
+    Random& random() { return randomSource; }
+    Folders& folders() { return folderSet; }
+    DeviceInfo& device();
+    const std::string& contentRoot() const { return contentRootPath; }
+    std::string ContentPath(const std::string& relative) const;
+
+    // Modules, created on first use and stepped by the frame loop in creation order.
+    template <typename T>
+    T& System() {
+        if (T* found = FindSystem<T>()) return *found;
+        auto created = std::make_unique<T>(*this);
+        T* raw = created.get();
+        systems.push_back({typeid(T), std::move(created)});
+        return *raw;
+    }
+    template <typename T>
+    T* FindSystem() const {
+        for (auto& s : systems)
+            if (s.type == typeid(T)) return static_cast<T*>(s.system.get());
+        return nullptr;
+    }
+
+    // Scenes.
+    void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Additive);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Additive);
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    // Builds a scene from a document at once, with its creation steps run (tests and tools).
+    Scene* LoadSceneFromJson(const JsonValue& document, const std::string& name, int buildIndex = -1,
+                             std::vector<std::string>* errors = nullptr);
+    // An empty loaded scene (tests).
+    Scene* CreateScene(const std::string& name, int buildIndex = -1);
+    int sceneCount() const { return static_cast<int>(loadedScenes.size()); }
+    Scene* GetSceneAt(int index) const;
+    Scene* GetSceneByBuildIndex(int buildIndex) const;
+    Scene* GetSceneByName(const std::string& name) const;
+    bool IsSceneLoaded(int buildIndex) const { return GetSceneByBuildIndex(buildIndex) != nullptr; }
+    Scene* activeScene() const { return active; }
+    bool SetActiveScene(Scene* scene);
+    Scene* survivorScene() const { return survivor.get(); }
+    Event<Scene*> sceneLoaded;
+    Event<Scene*> sceneUnloaded;
+
+    // Objects.
+    GameObject* CreateGameObject(const std::string& name, Scene* scene = nullptr);
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool keepWorld = false);
+    GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+    void Destroy(Object* object);
+    void Destroy(Object* object, float seconds);
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(GameObject* object);
+    // Visits objects of loaded scenes (load order) then the survivor scene, depth-first pre-order.
+    void ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& visit) const;
+    GameObject* FindObjectByName(const std::string& name) const;
+    GameObject* FindObjectWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindObjectsWithTag(const std::string& tag) const;
+    // A stored template's root; created objects of that tree never run lifecycle steps.
+    Scene& storageScene() { return *storage; }
+
+    // Routines and delayed calls.
+    Coroutine StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(const Coroutine& routine);
+    void StopRoutinesOf(const Component* owner);
+    void Invoke(Component* owner, const std::string& name, float seconds, float period, std::function<void()> call);
+    void CancelInvokes(const Component* owner, const std::string* name);
+    bool IsInvoking(const Component* owner, const std::string& name) const;
+
+    // Application.
+    bool isQuitting() const { return quitting; }
+    bool quitRequested() const { return quitAsked; }
+    // The first content error met while loading scenes (empty when none): the game exits on it.
+    const std::string& contentError() const { return contentFailure; }
+    void RequestQuit() { quitAsked = true; }
+    void NotifyPause(bool paused);
+    void NotifyFocus(bool focused);
+    void NotifyLowMemory();
+    // Quit hooks, then static quitting subscribers, then everything is destroyed.
+    void Shutdown();
+    Event<bool> applicationPaused;
+    Event<bool> applicationFocused;
+    Event<> applicationQuitting;
+    Event<> lowMemory;
+
+    // Calls game code, logging what escapes with the component's type, the hook and the object.
+    template <typename F>
+    bool Guard(const Object* context, const char* hook, F&& call);
+
+    // Lifecycle, for GameObject and Component.
+    void OnComponentAttached(Component* component);
+    void OnActiveChanged(GameObject* object, bool wasActive);
+    void OnEnabledChanged(Component* component);
+    void MoveToScene(GameObject* root, Scene* scene);
+    int64_t NextSequence() { return ++sequenceCounter; }
+
+private:
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<RuntimeSystem> system;
+    };
+    struct SceneOperation {
+        enum class Kind { Load, Unload } kind = Kind::Load;
+        int buildIndex = -1;
+        Scene* scene = nullptr;
+        LoadSceneMode mode = LoadSceneMode::Additive;
+        std::shared_ptr<AsyncOperation> operation;
+        bool parsed = false;
+        JsonValue document;
+        int64_t requestFrame = 0;
+    };
+    struct TimedDestroy {
+        Ref<Object> target;
+        double due = 0;
+    };
+
+    void RunSceneOperations();
+    bool AdvanceOperation(SceneOperation& op);
+    Scene* ActivateLoadedScene(SceneOperation& op);
+    void UnloadNow(Scene* scene);
+    void RunStartPass();
+    void RunFixedSteps();
+    void RunBehaviours(HookBit bit);
+    void RunRoutines();
+    void RunRoutinesFor(WaitRequest::Kind kind);
+    void ResumeRoutine(const std::shared_ptr<RoutineState>& state);
+    bool RoutineReady(const RoutineState& state) const;
+    void RunTimedDestroys();
+    void FlushDestroys();
+    void ActivateTree(GameObject* object);
+    void DeactivateTree(GameObject* object);
+    void ActivateComponent(Component* component);
+    void DeactivateComponent(Component* component);
+    void DestroyComponentNow(Component* component);
+    void DestroyObjectNow(GameObject* object);
+    void InsertBehaviour(Component* component);
+    void ScheduleStart(Component* component);
+    Scene* AddLoadedScene(std::unique_ptr<Scene> scene);
+    void LoadProject();
+
+    RuntimeOptions options;
+    std::string contentRootPath;
+    Clock timeClock;
+    ProjectSettings projectSettings;
+    Folders folderSet;
+    std::unique_ptr<AssetDatabase> assetDatabase;
+    std::unique_ptr<ContentLoader> contentLoader;
+    std::unique_ptr<SettingsStore> settingsStore;
+    std::unique_ptr<DeviceInfo> deviceInfo;
+    DispatchQueue dispatchQueue;
+    Random randomSource;
+    std::vector<SystemEntry> systems;
+
+    std::vector<std::unique_ptr<Scene>> scenes;  // loaded, in load order
+    std::vector<Scene*> loadedScenes;
+    std::unique_ptr<Scene> survivor;
+    std::unique_ptr<Scene> storage;
+    Scene* active = nullptr;
+    std::vector<SceneOperation> immediateLoads;
+    std::vector<SceneOperation> operations;
+    int nextSceneHandle = 1;
+    std::vector<std::unique_ptr<Scene>> deadScenes;  // kept so stale scene pointers stay readable
+    std::string contentFailure;
+
+    std::vector<Component*> behaviours;  // sorted by (execution order, sequence); null once gone
+    bool behavioursDirty = false;
+    std::vector<Component*> startQueue;
+    std::vector<Ref<Object>> pendingDestroys;
+    std::vector<TimedDestroy> timedDestroys;
+    std::vector<std::unique_ptr<Object>> graveyard;  // destroyed, freed after the destroy step
+
+    std::vector<std::shared_ptr<RoutineState>> routines;  // in start order
+    bool routinesDirty = false;
+    RoutineState* runningRoutine = nullptr;
+
+    int64_t sequenceCounter = 0;
+    bool quitting = false;
+    bool quitAsked = false;
+    bool shutDown = false;
+    bool firstSceneMarked = false;
+    Runtime* previous = nullptr;
+};
+
+template <typename F>
+bool Runtime::Guard(const Object* context, const char* hook, F&& call) {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        std::string type = context != nullptr ? context->TypeName() : std::string("?");
+        std::string name = context != nullptr && context->IsAlive() ? context->GetName() : std::string("?");
+        Log::Exception(std::string(e.what()) + " [" + type + "." + hook + " on '" + name + "']", context);
+    } catch (...) {
+        std::string type = context != nullptr ? context->TypeName() : std::string("?");
+        Log::Exception("unknown exception [" + type + "." + hook + "]", context);
+    }
+    return false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,15 @@
+#pragma once
+// Resets of static state (singleton stores, static events and lists), run when a runtime ends.
+#include <functional>
+#include <vector>
+
+namespace Engine {
+
+class StaticsRegistry {
+public:
+    // Registers a reset once per call site; keep the returned flag in a static to do it once.
+    static bool Register(std::function<void()> reset);
+    static void ResetAll();
+};
+
+}  // namespace Engine

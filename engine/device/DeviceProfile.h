@@ -1,0 +1,56 @@
+#pragma once
+// A device to pretend to be, loaded from JSON (--device); every member may be left out.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/io/Json.h"
+#include "engine/math/Rect.h"
+
+namespace Engine {
+
+enum class DevicePlatform { Desktop, Android, IPhone };
+enum class NetworkReachability { None, Carrier, Wifi };
+
+struct DeviceProfileResult;
+
+class DeviceProfile {
+public:
+    std::optional<DevicePlatform> platform;
+    std::optional<std::string> store;
+    std::optional<std::string> deviceName;
+    std::optional<std::string> deviceModel;
+    std::optional<std::string> gpuName;
+    std::optional<int> graphicsTier;  // -1 unknown
+    std::optional<bool> instancing;
+    std::optional<int> cpuMhz;  // 0 unknown
+    std::optional<int> memoryMb;
+    std::optional<int> screenWidth;
+    std::optional<int> screenHeight;
+    std::optional<float> dpi;
+    std::optional<Rect> safeArea;
+    std::optional<std::string> locale;
+    std::optional<NetworkReachability> reachability;
+    std::optional<int> apiLevel;
+
+    // A member of the wrong kind or an unknown enumeration name is an error naming the member.
+    static DeviceProfileResult FromJson(const JsonValue& json, const std::string& source = "device profile");
+    static DeviceProfileResult FromText(std::string_view text, const std::string& source = "device profile");
+    static DeviceProfileResult FromFile(const std::filesystem::path& path);
+
+    static const char* PlatformName(DevicePlatform platform);
+    static std::optional<DevicePlatform> PlatformFromName(std::string_view name);
+    static const char* ReachabilityName(NetworkReachability reachability);
+    static std::optional<NetworkReachability> ReachabilityFromName(std::string_view name);
+};
+
+struct DeviceProfileResult {
+    std::optional<DeviceProfile> profile;
+    std::string error;                  // empty on success
+    std::vector<std::string> warnings;  // unknown members, already logged
+    bool Ok() const { return profile.has_value(); }
+};
+
+}  // namespace Engine

@@ -1,0 +1,31 @@
+#pragma once
+// The persistent key-value store of texts, integers and floats the game keeps its settings in.
+#include <optional>
+#include <string>
+
+#include "engine/io/SettingValue.h"
+
+namespace Engine {
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+
+    // A key stored with another kind reads as the default.
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+    int GetInt(const std::string& key, int def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.0f) const;
+
+    void SetString(const std::string& key, const std::string& value) { Store(key, SettingValue(value)); }
+    void SetInt(const std::string& key, int value) { Store(key, SettingValue(value)); }
+    void SetFloat(const std::string& key, float value) { Store(key, SettingValue(value)); }
+
+    virtual std::optional<SettingValue> Load(const std::string& key) const = 0;
+    virtual void Store(const std::string& key, const SettingValue& value) = 0;
+};
+
+}  // namespace Engine
