@@ -1,0 +1,8 @@
+#include "game/foundation/FloatSO.h"
+
+#include "engine/core/TypeRegistry.h"
+
+AERO_TYPE(Foundation::FloatSO, "Foundation.FloatSO", Engine::Asset) {
+    t.Field("_value", &Foundation::ValueAsset<float>::_value);
+    t.Operation("SetValue", &Foundation::ValueAsset<float>::SetValue);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The control channel: raising it with a controllable hands the player's control to it.
+#include "game/aircraft/IControllable.h"
+#include "game/foundation/EventChannel.h"
+
+namespace Foundation::Events {
+
+class IControllableEventChannel : public EventChannelT<Game::Control::IControllable*> {};
+
+}  // namespace Foundation::Events

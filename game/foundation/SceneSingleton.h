@@ -1,0 +1,113 @@
+#pragma once
+// Scene singletons: a manager or screen that exists once and is reached through its type.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Finds.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/StaticsRegistry.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace Foundation {
+
+namespace Detail {
+// Full dotted type name of T as registered, for the object a missing singleton gets created on.
+template <typename T>
+std::string SingletonObjectName() {
+    if (const Engine::TypeInfo* info = Engine::TypeRegistry::Global().Find(std::type_index(typeid(T)))) return info->name;
+    return typeid(T).name();
+}
+}  // namespace Detail
+
+template <typename T>
+class SceneSingleton : public Engine::Component {
+public:
+    // The live instance: stored, else the first found in the loaded scenes, else created on a new object.
+    static T* Instance() {
+        if (T* stored = Stored().Get()) return stored;
+        if (T* found = FindInstance()) return found;
+        Engine::Runtime* rt = Engine::Runtime::Current();
+        if (rt == nullptr) return nullptr;
+        Engine::GameObject* go = rt->CreateGameObject(Detail::SingletonObjectName<T>());
+        T* created = go->AddComponent<T>();
+        if (!Stored()) Stored() = created;
+        return Stored().Get();
+    }
+    // Steps 1 and 2 of Instance only: never creates (safe while quitting or from optional callers).
+    static T* FindInstance() {
+        if (T* stored = Stored().Get()) return stored;
+        if (T* found = Engine::FindObjectOfType<T>()) {
+            Stored() = found;
+            return found;
+        }
+        return nullptr;
+    }
+
+    void Awake() override {
+        T* self = static_cast<T*>(this);
+        T* stored = Stored().Get();
+        if (stored == nullptr) {
+            Stored() = self;
+        } else if (stored != self) {
+            Engine::Object::DestroyImmediate(this);
+            return;
+        }
+        Engine::DontDestroyOnLoad(gameObject());
+    }
+
+protected:
+    static Engine::Ref<T>& Stored() {
+        static Engine::Ref<T> instance;
+        static const bool registered = Engine::StaticsRegistry::Register([] { instance.Reset(); });
+        (void)registered;
+        return instance;
+    }
+};
+
+// Lives and dies with its scene: the next one found or created takes its place.
+template <typename T>
+class DestroyableSceneSingleton : public SceneSingleton<T> {
+public:
+    void Awake() override {
+        T* self = static_cast<T*>(this);
+        T* stored = SceneSingleton<T>::Stored().Get();
+        if (stored == nullptr) SceneSingleton<T>::Stored() = self;
+        else if (stored != self) Engine::Object::DestroyImmediate(this);
+    }
+};
+
+// Found, never created: Instance is none when no such component is loaded.
+template <typename T>
+class NonCreativeSceneSingleton : public Engine::Component {
+public:
+    static T* Instance() {
+        if (T* stored = Stored().Get()) return stored;
+        if (T* found = Engine::FindObjectOfType<T>()) {
+            Stored() = found;
+            return found;
+        }
+        return nullptr;
+    }
+
+    void Awake() override {
+        T* self = static_cast<T*>(this);
+        T* stored = Stored().Get();
+        if (stored == nullptr) {
+            Stored() = self;
+        } else if (stored != self) {
+            Engine::Object::DestroyImmediate(this);
+            return;
+        }
+        Engine::DontDestroyOnLoad(gameObject());
+    }
+
+protected:
+    static Engine::Ref<T>& Stored() {
+        static Engine::Ref<T> instance;
+        static const bool registered = Engine::StaticsRegistry::Register([] { instance.Reset(); });
+        (void)registered;
+        return instance;
+    }
+};
+
+}  // namespace Foundation
