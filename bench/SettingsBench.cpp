@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "RatioReporter.h"
 #include "engine/io/SqliteSettingsStore.h"
 
 namespace {
@@ -71,17 +72,6 @@ void RawUpsert(benchmark::State& state) {
 BENCHMARK(StoreSetString);
 BENCHMARK(RawUpsert);
 
-// Remembers each run's time per iteration so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,10 +79,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto store = reporter.times.find("StoreSetString");
-    auto raw = reporter.times.find("RawUpsert");
-    if (store != reporter.times.end() && raw != reporter.times.end() && raw->second > 0)
-        std::printf("SqliteSettingsStore::SetString / raw upsert: %.2fx\n", store->second / raw->second);
+    reporter.PrintRatio("SqliteSettingsStore::SetString / raw upsert", "StoreSetString", "RawUpsert");
     benchmark::Shutdown();
     return 0;
 }

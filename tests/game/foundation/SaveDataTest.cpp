@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/io/MemorySettingsStore.h"
+#include "game/aircraft/AircraftControlInterface.h"
+#include "game/foundation/SaveData.h"
+#include "game/missions/MissionData.h"
+#include "game/ui/MenuInterface.h"
+
+using Foundation::SaveData;
+
+namespace {
+
+// A runtime over an in-memory store that outlives it, so a test can "relaunch".
+struct SaveDataTest : ::testing::Test {
+    std::shared_ptr<Engine::MemorySettingsStore::Map> stored = std::make_shared<Engine::MemorySettingsStore::Map>();
+    std::unique_ptr<Engine::Runtime> rt;
+    std::shared_ptr<Engine::CapturingLogSink> sink = std::make_shared<Engine::CapturingLogSink>();
+    Engine::Log::SinkHandle handle{sink};
+
+    void SetUp() override {
+        Engine::Log::SetStderrEnabled(false);
+        Launch();
+    }
+    void TearDown() override { Engine::Log::SetStderrEnabled(true); }
+    void Launch() {
+        rt.reset();
+        Engine::RuntimeOptions o;
+        o.loadProject = false;
+        o.settings = std::make_unique<Engine::MemorySettingsStore>(stored);
+        rt = std::make_unique<Engine::Runtime>(std::move(o));
+        rt->CreateScene("main");
+    }
+    std::string StoredText() { return rt->settings().GetString(SaveData::StorageKey); }
+    Engine::JsonValue StoredJson() { return Engine::JsonValue::parse(StoredText()); }
+};
+
+TEST_F(SaveDataTest, FirstUseWritesTheDefaultsInDocumentOrder) {
+    EXPECT_FALSE(rt->settings().HasKey(SaveData::StorageKey));
+    SaveData::instance();
+    Engine::JsonValue doc = StoredJson();
+    std::vector<std::string> order;
+    for (auto it = doc.begin(); it != doc.end(); ++it) order.push_back(it.key());
+    EXPECT_EQ(order, (std::vector<std::string>{"_unlockedPlanes", "_stars", "_starsCollected", "_unlockedPlayers", "_player",
+                                               "_lastestPlayerLoc", "_money", "_missions", "_deliveryAgency", "_controlMode",
+                                               "_tiltSensivity", "_leftHandedMode", "_graphicsTier", "_sfxVolume", "_musicVolume",
+                                               "_suggestLowerQuality", "_isFirstLaunch", "_hasSubmittedHighRating",
+                                               "_hasShownRating", "_hasShownRepeatedRating"}));
+    EXPECT_EQ(doc["_unlockedPlanes"], Engine::JsonValue::array({"Cessna 172"}));
+    EXPECT_EQ(doc["_unlockedPlayers"], Engine::JsonValue::array({0}));
+    EXPECT_EQ(doc["_tiltSensivity"], 3);
+    EXPECT_EQ(doc["_graphicsTier"], 2);
+    EXPECT_EQ(doc["_sfxVolume"], 100);
+    EXPECT_EQ(doc["_musicVolume"], 100);
+    EXPECT_EQ(doc["_suggestLowerQuality"], true);
+    EXPECT_EQ(doc["_isFirstLaunch"], true);
+    EXPECT_EQ(doc["_lastestPlayerLoc"][1]["z"], 0);
+    EXPECT_EQ(doc["_missions"]["keys"].size(), 0u);
+}
+
+TEST_F(SaveDataTest, RelaunchReadsTheStoredDocumentWithoutWriting) {
+    SaveData::instance()->AddMoney(250);
+    SaveData::instance()->SetLastestPlayerLoc({Engine::Vector3{1.5f, 2, 3}, Engine::Vector3{0, 90, 0}});
+    std::string before = StoredText();
+    Launch();
+    rt->settings().SetString("marker", "x");
+    auto save = SaveData::instance();
+    EXPECT_EQ(save->money(), 250);
+    EXPECT_FLOAT_EQ(save->lastestPlayerLoc()[0].x, 1.5f);
+    EXPECT_EQ(StoredText(), before);
+    EXPECT_EQ(save, SaveData::instance());
+}
+
+TEST_F(SaveDataTest, MoneyRules) {
+    auto save = SaveData::instance();
+    int notices = 0;
+    save->OnMoneyValueChanged.Subscribe([&] { ++notices; });
+    save->AddMoney(100);
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(save->SpendMoney(101));
+    EXPECT_EQ(save->money(), 100);
+    EXPECT_TRUE(save->SpendMoney(100));
+    EXPECT_EQ(save->money(), 0);
+    save->AddMoney(INT_MAX);
+    save->AddMoney(10);
+    EXPECT_EQ(save->money(), INT_MAX);  // saturates instead of wrapping
+    EXPECT_EQ(StoredJson()["_money"], INT_MAX);
+}
+
+TEST_F(SaveDataTest, BuyingAircraftAndCharacters) {
+    auto save = SaveData::instance();
+    Foundation::Data::Aircraft plane;
+    plane.name = "Cessna 172";
+    plane.price = 50;
+    plane.priceStar = 3;
+    EXPECT_FALSE(save->BuyPlane(plane));
+    EXPECT_EQ(save->unlockedPlanes().size(), 1u);
+    save->AddMoney(60);
+    EXPECT_TRUE(save->BuyPlane(plane));
+    EXPECT_EQ(save->money(), 10);
+    EXPECT_EQ(save->unlockedPlanes(), (std::vector<std::string>{"Cessna 172", "Cessna 172"}));
+
+    save->SetStars(3);
+    plane.name = "Extra 300";
+    EXPECT_TRUE(save->BuyPlaneStar(plane));
+    EXPECT_EQ(save->stars(), 3);
+    plane.priceStar = 4;
+    plane.name = "Legacy 600";
+    EXPECT_FALSE(save->BuyPlaneStar(plane));
+    EXPECT_EQ(save->unlockedPlanes().back(), "Extra 300");
+
+    EXPECT_TRUE(save->BuyPlayer(2, 10));
+    EXPECT_EQ(save->money(), 0);
+    EXPECT_FALSE(save->BuyPlayer(3, 1));
+    EXPECT_TRUE(save->BuyPlayerStar(4, 3));
+    EXPECT_EQ(save->unlockedPlayers(), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(StoredJson()["_unlockedPlayers"], Engine::JsonValue::array({0, 2, 4}));
+}
+
+TEST_F(SaveDataTest, MissionTableKeepsTheBestCountAndAppendsNewIds) {
+    auto save = SaveData::instance();
+    Game::Core::MissionData m3, m1;
+    m3._id = 3;
+    m1._id = 1;
+    save->AddMission(m3, 2);
+    save->AddMission(m3, 1);
+    EXPECT_EQ(StoredJson()["_missions"]["values"], Engine::JsonValue::array({2}));
+    save->AddMission(m3, 3);
+    save->AddMission(m1, 1);
+    EXPECT_EQ(StoredJson()["_missions"]["keys"], Engine::JsonValue::array({3, 1}));
+    EXPECT_EQ(StoredJson()["_missions"]["values"], Engine::JsonValue::array({3, 1}));
+    Launch();
+    int stars = 0;
+    EXPECT_TRUE(SaveData::instance()->missions().TryGetValue(3, stars));
+    EXPECT_EQ(stars, 3);
+}
+
+TEST_F(SaveDataTest, EachPlainSetterStoresOnlyItsOwnField) {
+    auto save = SaveData::instance();
+    Engine::JsonValue before = StoredJson();
+    save->SetHasSubmittedHighRating(true);
+    Engine::JsonValue after = StoredJson();
+    before["_hasSubmittedHighRating"] = true;
+    EXPECT_EQ(after, before);
+}
+
+struct Unreadable {
+    const char* name;
+    const char* text;
+    const char* logged;
+};
+
+class SaveDataUnreadableTest : public SaveDataTest, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(SaveDataUnreadableTest, IsKeptAsideAndTheGameStartsFromDefaults) {
+    rt->settings().SetString(SaveData::StorageKey, GetParam().text);
+    auto save = SaveData::instance();
+    EXPECT_EQ(save->money(), 0);
+    EXPECT_EQ(rt->settings().GetString(SaveData::UnreadableKey), GetParam().text);
+    EXPECT_TRUE(sink->Contains(Engine::LogLevel::Error, GetParam().logged)) << GetParam().name;
+    EXPECT_EQ(StoredJson()["_money"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveDataUnreadableTest,
+    ::testing::Values(
+        Unreadable{"not json", "{\"_money\": 5", "not valid JSON"},
+        Unreadable{"mismatch", R"({"_money": 5, "_missions": {"keys": [1, 2, 3], "values": [1]}})",
+                   "there are 3 keys and 1 values after deserialization. Make sure that both key and value types are serializable."},
+        Unreadable{"repeated key", R"({"_money": 5, "_missions": {"keys": [4, 4], "values": [1, 2]}})", "same key"},
+        Unreadable{"not an object", "[1, 2]", "not a JSON object"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (auto& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
+
+TEST_F(SaveDataTest, UnknownMembersAreIgnoredAndMissingOnesKeepDefaults) {
+    rt->settings().SetString(SaveData::StorageKey, R"({"_money": 12, "_future": [1], "_stars": "many"})");
+    auto save = SaveData::instance();
+    EXPECT_EQ(save->money(), 12);
+    EXPECT_EQ(save->stars(), 0);
+    EXPECT_EQ(save->graphicsTier(), 2);
+    EXPECT_FALSE(rt->settings().HasKey(SaveData::UnreadableKey));
+}
+
+TEST_F(SaveDataTest, ResetLeavesListenersOnTheOldDocument) {
+    auto old = SaveData::instance();
+    int notices = 0;
+    old->OnStarsValueChanged.Subscribe([&] { ++notices; });
+    old->SetStars(5);
+    SaveData::Reset();
+    auto fresh = SaveData::instance();
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(fresh->stars(), 0);
+    fresh->SetStars(2);
+    EXPECT_EQ(notices, 1);
+    // The old object still writes the shared one.
+    old->Save();
+    EXPECT_EQ(StoredJson()["_stars"], 2);
+}
+
+TEST_F(SaveDataTest, ControlModeSwitchesTheStickPanelAndTiltHelp) {
+    Engine::GameObject* panel = rt->CreateGameObject("Stick Panel");
+    Engine::GameObject* holder = rt->CreateGameObject("Holder");
+    holder->transform()->SetParent(panel->transform());
+    Engine::GameObject* pad = rt->CreateGameObject("Pad");
+    pad->transform()->SetParent(holder->transform());
+    auto* cockpit = rt->CreateGameObject("Cockpit")->AddComponent<Game::UI::AircraftControlInterface>();
+    cockpit->_pad = pad;
+    auto* menu = rt->CreateGameObject("Menu")->AddComponent<Game::UI::MenuInterface>();
+    Engine::GameObject* help = rt->CreateGameObject("Tilt Help");
+    menu->tiltControlsHelp = help;
+
+    auto save = SaveData::instance();
+    save->SetControlMode(SaveData::ControlMode::tilt);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(help->activeSelf());
+    EXPECT_EQ(StoredJson()["_controlMode"], 1);
+
+    panel->SetActive(true);
+    EXPECT_EQ(save->controlMode(), SaveData::ControlMode::tilt);  // reading re-applies the panel
+    EXPECT_FALSE(panel->activeSelf());
+
+    save->SetControlMode(SaveData::ControlMode::joystick);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(help->activeSelf());
+}
+
+TEST_F(SaveDataTest, ControlModeWithoutACockpitCreatesNothing) {
+    auto save = SaveData::instance();
+    EXPECT_EQ(save->controlMode(), SaveData::ControlMode::joystick);
+    save->SetControlMode(SaveData::ControlMode::tilt);
+    EXPECT_EQ(Engine::GameObject::Find("Game.UI.AircraftControlInterface"), nullptr);
+    EXPECT_EQ(Engine::GameObject::Find("Game.UI.MenuInterface"), nullptr);
+}
+
+}  // namespace

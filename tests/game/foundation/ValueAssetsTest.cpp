@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "game/foundation/AircraftArraySO.h"
+#include "game/foundation/BoolEventChannel.h"
+#include "game/foundation/FloatSO.h"
+#include "game/foundation/IControllableEventChannel.h"
+#include "game/foundation/IntSO.h"
+#include "game/foundation/StringArraySO.h"
+
+namespace {
+
+struct Listener : Engine::Component {
+    std::vector<std::string>* log = nullptr;
+    void OnUntyped() { log->push_back("untyped"); }
+    void OnTyped(bool v) { log->push_back(v ? "typed:true" : "typed:false"); }
+};
+
+struct ValueAssetsTest : ::testing::Test {
+    Engine::Runtime rt{[] {
+        Engine::RuntimeOptions o;
+        o.loadProject = false;
+        o.contentRoot = std::string(AERODROME_SOURCE_DIR) + "/content";
+        return o;
+    }()};
+    std::vector<std::string> log;
+};
+
+TEST_F(ValueAssetsTest, EveryAssignmentNotifiesAndNoListenerIsFine) {
+    Foundation::IntSO value;
+    value.SetValue(4);
+    EXPECT_EQ(value.value(), 4);
+    int calls = 0;
+    value.OnValueChanged.Subscribe([&] { ++calls; });
+    value.SetValue(4);
+    value.SetValue(5);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ValueAssetsTest, StringArrayCallbackIsAPlainField) {
+    Foundation::StringArraySO texts;
+    texts.SetValue({"a"});
+    int calls = 0;
+    texts.OnValueChanged = [&] { ++calls; };
+    texts.SetValue({"a", "b"});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(texts.value().size(), 2u);
+}
+
+TEST_F(ValueAssetsTest, TypedChannelCallsTypedThenUntypedAndClearSilencesOnlyUntyped) {
+    rt.CreateScene("s");
+    auto* l = rt.CreateGameObject("l")->AddComponent<Listener>();
+    l->log = &log;
+    Foundation::Events::BoolEventChannel channel;
+    channel.RaiseEvent(true);  // nobody listens: nothing happens
+    channel.EventChannel::OnNotify.Subscribe(l, &Listener::OnUntyped);
+    channel.OnNotify.Subscribe(l, &Listener::OnTyped);
+    channel.RaiseEvent(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"typed:true", "untyped"}));
+    log.clear();
+    channel.Clear();
+    channel.RaiseEvent(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"typed:false"}));
+}
+
+TEST_F(ValueAssetsTest, ControlChannelPassesTheControllableAndSkipsDeadListeners) {
+    rt.CreateScene("s");
+    Foundation::Events::IControllableEventChannel channel;
+    Game::Control::IControllable* seen = reinterpret_cast<Game::Control::IControllable*>(1);
+    auto* owner = rt.CreateGameObject("owner")->AddComponent<Listener>();
+    channel.OnNotify.Subscribe(owner, [&](Game::Control::IControllable* c) { seen = c; });
+    channel.RaiseEvent(nullptr);
+    EXPECT_EQ(seen, nullptr);
+    seen = reinterpret_cast<Game::Control::IControllable*>(1);
+    Engine::Object::DestroyImmediate(owner->gameObject());
+    channel.RaiseEvent(nullptr);
+    EXPECT_EQ(seen, reinterpret_cast<Game::Control::IControllable*>(1));
+    EXPECT_FALSE(channel.OnNotify.HasListeners());
+}
+
+TEST_F(ValueAssetsTest, CatalogueLoadsFromContentWithTheFirstAircraft) {
+    auto* catalogue = rt.assets().Load<Foundation::Data::AircraftArraySO>("assets/catalogue.json");
+    ASSERT_NE(catalogue, nullptr);
+    const Foundation::Data::Aircraft* cessna = catalogue->Find("Cessna 172");
+    ASSERT_NE(cessna, nullptr);
+    EXPECT_EQ(cessna->aircraftCategory, Foundation::Data::AircraftCategoryOption::AircraftCategory::ShortHaul);
+    EXPECT_EQ(rt.assets().Load("assets/catalogue.json"), catalogue);  // one shared instance per path
+}
+
+}  // namespace
