@@ -4,11 +4,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/device/DeviceProfile.h"
 #include "engine/io/SqliteSettingsStore.h"
 
 namespace {
@@ -96,7 +99,19 @@ int main(int argc, char** argv) {
         options.dataDir = dataDir.string();
         options.settings = std::make_unique<Engine::SqliteSettingsStore>(dataDir);
         options.loadFirstScene = true;
+        std::optional<Engine::DeviceProfile> profile;
+        if (!args.device.empty()) {
+            Engine::DeviceProfileResult loaded = Engine::DeviceProfile::FromFile(args.device);
+            if (!loaded.Ok()) {
+                std::fprintf(stderr, "aerodrome: device profile %s: %s\n", args.device.c_str(), loaded.error.c_str());
+                return 1;
+            }
+            profile = loaded.profile;
+        }
+        options.loadFirstScene = false;
         Engine::Runtime runtime(std::move(options));
+        if (profile) runtime.device().ApplyProfile(*profile);
+        runtime.LoadScene(0);
         const double frameTime = 1.0 / 60.0;
         auto last = std::chrono::steady_clock::now();
         for (long frame = 0; args.frames < 0 || frame < args.frames; ++frame) {

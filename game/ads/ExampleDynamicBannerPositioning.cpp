@@ -1,0 +1,9 @@
+#include "game/ads/ExampleDynamicBannerPositioning.h"
+
+#include "engine/core/TypeRegistry.h"
+
+void ExampleDynamicBannerPositioning::UpdateBannerScaling(bool show) {
+    if (show) ++showRequests;
+}
+
+AERO_TYPE(ExampleDynamicBannerPositioning, "ExampleDynamicBannerPositioning", Engine::Component) {}

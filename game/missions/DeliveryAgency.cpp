@@ -1,0 +1,13 @@
+#include "game/missions/DeliveryAgency.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace Game::Systems::SideMissions {
+
+void DeliveryAgency::EnableExitedToMenu() { exitedToMenu = true; }
+
+}  // namespace Game::Systems::SideMissions
+
+AERO_TYPE(Game::Systems::SideMissions::DeliveryAgency, "Game.Systems.SideMissions.DeliveryAgency", Engine::Component) {
+    t.Operation("EnableExitedToMenu", &Game::Systems::SideMissions::DeliveryAgency::EnableExitedToMenu);
+}

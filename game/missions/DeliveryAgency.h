@@ -1,0 +1,14 @@
+#pragma once
+// The delivery side mission; so far only the flag the return to the main menu sets.
+#include "game/foundation/SceneSingleton.h"
+
+namespace Game::Systems::SideMissions {
+
+class DeliveryAgency : public Foundation::SceneSingleton<DeliveryAgency> {
+public:
+    void EnableExitedToMenu();
+
+    bool exitedToMenu = false;
+};
+
+}  // namespace Game::Systems::SideMissions

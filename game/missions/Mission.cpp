@@ -1,0 +1,13 @@
+#include "game/missions/Mission.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace Game::Systems::Missions {
+
+void Mission::ExitToMenu() { exitToMenu = true; }
+
+}  // namespace Game::Systems::Missions
+
+AERO_TYPE(Game::Systems::Missions::Mission, "Game.Systems.Missions.Mission", Engine::Component) {
+    t.Operation("ExitToMenu", &Game::Systems::Missions::Mission::ExitToMenu);
+}
