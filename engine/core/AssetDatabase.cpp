@@ -13,7 +13,19 @@ AssetDatabase::AssetDatabase(Runtime& rt) : runtime(rt) {}
 
 AssetDatabase::~AssetDatabase() = default;
 
+namespace {
+std::map<std::string, AssetDatabase::Loader>& DefaultLoaders() {
+    static std::map<std::string, AssetDatabase::Loader> table;
+    return table;
+}
+}  // namespace
+
 void AssetDatabase::RegisterLoader(const std::string& extension, Loader loader) { loaders[extension] = std::move(loader); }
+
+bool AssetDatabase::RegisterDefaultLoader(const std::string& extension, Loader loader) {
+    DefaultLoaders()[extension] = std::move(loader);
+    return true;
+}
 
 bool AssetDatabase::IsLoaded(const std::string& path) const { return assets.count(path) != 0; }
 
@@ -60,6 +72,9 @@ Asset* AssetDatabase::Load(const std::string& path) {
         }
     } else if (auto loader = loaders.find(extension); loader != loaders.end()) {
         asset = loader->second(full, path);
+        if (!asset) errors.push_back(path + ": the file could not be read");
+    } else if (auto fallback = DefaultLoaders().find(extension); fallback != DefaultLoaders().end()) {
+        asset = fallback->second(full, path);
         if (!asset) errors.push_back(path + ": the file could not be read");
     } else {
         errors.push_back(path + ": no loader for files of type '" + extension + "'");

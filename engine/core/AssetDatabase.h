@@ -36,6 +36,8 @@ public:
     const std::string& LastError() const { return lastError; }
 
     void RegisterLoader(const std::string& extension, Loader loader);
+    // A loader every database falls back to (modules register theirs once, at static initialisation).
+    static bool RegisterDefaultLoader(const std::string& extension, Loader loader);
     void Clear();
 
 private:

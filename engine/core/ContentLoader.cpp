@@ -86,7 +86,7 @@ bool ContentLoader::BuildObjects(const JsonValue& document, const std::string& f
     std::vector<GameObject*> created;
     std::vector<PendingFields> pending;
     static const std::set<std::string> objectMembers{"id", "name", "tag", "layer", "active", "parent", "position",
-                                                     "rotation", "scale", "components", "comment"};
+                                                     "rotation", "scale", "components", "comment", "template"};
 
     ctx.findById = [&](const std::string& id) -> Object* {
         auto it = ids.find(id);
@@ -113,7 +113,23 @@ bool ContentLoader::BuildObjects(const JsonValue& document, const std::string& f
         ctx.objectName = name;
         for (auto it = obj.begin(); it != obj.end(); ++it)
             if (!objectMembers.count(it.key())) ctx.Warning("unknown member '" + it.key() + "'");
-        GameObject* go = runtime.CreateGameObject(name, &scene);
+        GameObject* go = nullptr;
+        if (auto t = obj.find("template"); t != obj.end()) {
+            // An instance of a template: its whole tree, then this entry's overrides and extra components.
+            ctx.fieldName = "template";
+            GameObject* original = t->is_string() ? runtime.assets().LoadTemplate(t->get<std::string>()) : nullptr;
+            if (original == nullptr) {
+                ctx.Error("missing template " + t->dump());
+                created.push_back(nullptr);
+                continue;
+            }
+            go = runtime.CopyTree(original, scene);
+            if (obj.contains("name")) go->SetName(name);
+            else ctx.objectName = go->GetName();
+            ctx.fieldName.clear();
+        } else {
+            go = runtime.CreateGameObject(name, &scene);
+        }
         created.push_back(go);
         if (auto it = obj.find("id"); it != obj.end()) {
             std::string id = IdOf(*it);

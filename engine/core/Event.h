@@ -67,7 +67,6 @@ public:
         auto key = Detail::MakeMemberKey(static_cast<const void*>(target), member);
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
             if ((*it)->key == key) {
-                (*it)->removed = true;
                 entries.erase(std::next(it).base());
                 return;
             }
@@ -75,7 +74,6 @@ public:
     void Unsubscribe(EventToken token) {
         for (auto it = entries.begin(); it != entries.end(); ++it)
             if ((*it)->token == token) {
-                (*it)->removed = true;
                 entries.erase(it);
                 return;
             }
@@ -95,14 +93,14 @@ public:
     }
     void Clear() { entries.clear(); }
 
-    // Calls the listeners in subscription order as they were at the start; a throw ends this raise.
+    // Calls the listeners in subscription order as they were at the start (one removed meanwhile is still
+    // called this time); a throw ends this raise.
     void Raise(Args... args) {
         if (entries.empty()) return;
         auto snapshot = entries;
         bool sawDead = false;
         try {
             for (auto& entry : snapshot) {
-                if (entry->removed) continue;
                 if (!entry->Live()) {
                     sawDead = true;
                     continue;
@@ -122,7 +120,6 @@ private:
     struct Entry {
         EventToken token = 0;
         bool owned = false;
-        bool removed = false;
         std::shared_ptr<ObjectLife> life;
         Detail::MemberKey key;
         std::function<void(Args...)> fn;

@@ -209,3 +209,28 @@ bool ReadLayerMask(const JsonValue& value, int& out, LoadContext& ctx) {
 }
 
 }  // namespace Engine::Detail
+
+namespace Engine::Detail {
+
+JsonValue WriteEnum(std::type_index type, int value) {
+    if (const EnumInfo* info = TypeRegistry::Global().FindEnum(type))
+        for (auto& [name, number] : info->members)
+            if (number == value) return name;
+    return value;
+}
+
+JsonValue WriteRecord(std::type_index type, const void* record) {
+    const TypeInfo* info = TypeRegistry::Global().Find(type);
+    if (info == nullptr) return nullptr;
+    JsonValue out = JsonValue::object();
+    for (const FieldInfo& f : info->fields)
+        if (f.write) out[f.name] = f.write(record);
+    return out;
+}
+
+JsonValue WriteObjectName(const Object* object) {
+    if (object == nullptr || !object->IsAlive()) return nullptr;
+    return object->GetName();
+}
+
+}  // namespace Engine::Detail

@@ -39,9 +39,20 @@ bool ReadFloats(const JsonValue& value, float* out, int count, LoadContext& ctx,
 bool ReadColour(const JsonValue& value, Colour& out, LoadContext& ctx);
 bool ReadCurve(const JsonValue& value, Curve& out, LoadContext& ctx);
 bool ReadLayerMask(const JsonValue& value, int& out, LoadContext& ctx);
+// The authored forms written back (field getters for checks and tools).
+JsonValue WriteEnum(std::type_index type, int value);
+JsonValue WriteRecord(std::type_index type, const void* record);
+JsonValue WriteObjectName(const Object* object);
 }  // namespace Detail
 
-template <typename T, typename = void>
+template <typename T, typename = void> struct FieldTraits;
+// Kinds whose value can be written back as JSON.
+template <typename T>
+concept FieldWritable = requires(const T& v) {
+    { FieldTraits<T>::Write(v) } -> std::convertible_to<JsonValue>;
+};
+
+template <typename T, typename>
 struct FieldTraits {
     static void Read(T& out, const JsonValue& value, LoadContext& ctx) {
         if constexpr (std::is_enum_v<T>) {
@@ -54,6 +65,10 @@ struct FieldTraits {
         }
     }
     static void Copy(T& dst, const T& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const T& v) {
+        if constexpr (std::is_enum_v<T>) return Detail::WriteEnum(typeid(T), static_cast<int>(v));
+        else return Detail::WriteRecord(typeid(T), &v);
+    }
 };
 
 template <>
@@ -64,6 +79,7 @@ struct FieldTraits<bool> {
         else ctx.Error("expected a boolean");
     }
     static void Copy(bool& dst, const bool& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const bool& v) { return v; }
 };
 
 template <typename T>
@@ -75,6 +91,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
         else ctx.Error("expected an integer");
     }
     static void Copy(T& dst, const T& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const T& v) { return static_cast<int64_t>(v); }
 };
 
 template <typename T>
@@ -84,6 +101,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         else ctx.Error("expected a number");
     }
     static void Copy(T& dst, const T& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const T& v) { return static_cast<double>(v); }
 };
 
 template <>
@@ -94,6 +112,7 @@ struct FieldTraits<std::string> {
         else ctx.Error("expected a string");
     }
     static void Copy(std::string& dst, const std::string& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const std::string& v) { return v; }
 };
 
 template <>
@@ -103,6 +122,7 @@ struct FieldTraits<Vector2> {
         if (Detail::ReadFloats(value, f, 2, ctx, "a 2-vector")) out = Vector2{f[0], f[1]};
     }
     static void Copy(Vector2& dst, const Vector2& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const Vector2& v) { return JsonValue::array({v.x, v.y}); }
 };
 
 template <>
@@ -112,6 +132,7 @@ struct FieldTraits<Vector3> {
         if (Detail::ReadFloats(value, f, 3, ctx, "a 3-vector")) out = Vector3{f[0], f[1], f[2]};
     }
     static void Copy(Vector3& dst, const Vector3& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const Vector3& v) { return JsonValue::array({v.x, v.y, v.z}); }
 };
 
 template <>
@@ -121,6 +142,7 @@ struct FieldTraits<Vector4> {
         if (Detail::ReadFloats(value, f, 4, ctx, "a 4-vector")) out = Vector4{f[0], f[1], f[2], f[3]};
     }
     static void Copy(Vector4& dst, const Vector4& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const Vector4& v) { return JsonValue::array({v.x, v.y, v.z, v.w}); }
 };
 
 // Rotations are authored as Euler angles in degrees, or as {"x","y","z","w"}.
@@ -136,12 +158,17 @@ struct FieldTraits<Quaternion> {
         if (Detail::ReadFloats(value, f, 3, ctx, "Euler angles")) out = Quaternion::Euler(f[0], f[1], f[2]);
     }
     static void Copy(Quaternion& dst, const Quaternion& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const Quaternion& q) {
+        Vector3 e = q.EulerAngles();
+        return JsonValue::array({e.x, e.y, e.z});
+    }
 };
 
 template <>
 struct FieldTraits<Colour> {
     static void Read(Colour& out, const JsonValue& value, LoadContext& ctx) { Detail::ReadColour(value, out, ctx); }
     static void Copy(Colour& dst, const Colour& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const Colour& c) { return c.ToHex(c.a < 1); }
 };
 
 template <>
@@ -151,6 +178,7 @@ struct FieldTraits<Rect> {
         if (Detail::ReadFloats(value, f, 4, ctx, "a rect")) out = Rect{f[0], f[1], f[2], f[3]};
     }
     static void Copy(Rect& dst, const Rect& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const Rect& r) { return JsonValue::array({r.x, r.y, r.width, r.height}); }
 };
 
 template <>
@@ -163,6 +191,7 @@ template <>
 struct FieldTraits<LayerMask> {
     static void Read(LayerMask& out, const JsonValue& value, LoadContext& ctx) { Detail::ReadLayerMask(value, out.value, ctx); }
     static void Copy(LayerMask& dst, const LayerMask& src, const CopyContext&) { dst = src; }
+    static JsonValue Write(const LayerMask& m) { return m.value; }
 };
 
 template <typename T>
@@ -189,6 +218,13 @@ struct FieldTraits<std::vector<T>> {
         dst.resize(src.size());
         for (size_t i = 0; i < src.size(); ++i) FieldTraits<T>::Copy(dst[i], src[i], ctx);
     }
+    static JsonValue Write(const std::vector<T>& v)
+        requires FieldWritable<T>
+    {
+        JsonValue out = JsonValue::array();
+        for (const T& item : v) out.push_back(FieldTraits<T>::Write(item));
+        return out;
+    }
 };
 
 template <typename T, size_t N>
@@ -207,6 +243,13 @@ struct FieldTraits<std::array<T, N>> {
     }
     static void Copy(std::array<T, N>& dst, const std::array<T, N>& src, const CopyContext& ctx) {
         for (size_t i = 0; i < N; ++i) FieldTraits<T>::Copy(dst[i], src[i], ctx);
+    }
+    static JsonValue Write(const std::array<T, N>& v)
+        requires FieldWritable<T>
+    {
+        JsonValue out = JsonValue::array();
+        for (const T& item : v) out.push_back(FieldTraits<T>::Write(item));
+        return out;
     }
 };
 
@@ -244,6 +287,13 @@ struct FieldTraits<Ref<T>> {
         if constexpr (std::is_base_of_v<Object, T>) asObject = target;
         else asObject = dynamic_cast<Object*>(target);
         dst.Reset(dynamic_cast<T*>(ctx.Remap(asObject)));
+    }
+    // The target's name, or null when there is none.
+    static JsonValue Write(const Ref<T>& ref) {
+        T* target = ref.Get();
+        if (target == nullptr) return nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) return Detail::WriteObjectName(target);
+        else return Detail::WriteObjectName(dynamic_cast<const Object*>(target));
     }
     static Object* FirstOn(GameObject* go);
 };

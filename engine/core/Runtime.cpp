@@ -191,6 +191,8 @@ void Runtime::ActivateComponent(Component* c) {
     if (!c->IsAlive() || c->destroyed) return;
     if (!c->awoken) {
         c->awoken = true;
+        // Steps tie-break on the order creation ran (pre-order in a batch), not on the order of adding.
+        c->sequence = static_cast<uint64_t>(NextSequence());
         InsertBehaviour(c);
         Guard(c, "Awake", [&] { c->Awake(); });
         if (!c->IsAlive() || c->destroyed) return;
@@ -302,8 +304,8 @@ void Runtime::DontDestroyOnLoad(GameObject* go) {
     OnActiveChanged(root, was);
 }
 
-namespace {
-GameObject* CopyTree(Runtime& rt, const GameObject* src, Scene& into, CopyContext& ctx, std::vector<std::pair<Component*, const Component*>>& pairs) {
+static GameObject* CopyObjects(Runtime& rt, const GameObject* src, Scene& into, CopyContext& ctx,
+                               std::vector<std::pair<Component*, const Component*>>& pairs) {
     GameObject* copy = rt.CreateGameObject(src->GetName(), &into);
     copy->SetTag(src->tag());
     copy->SetLayer(src->layer());
@@ -333,22 +335,16 @@ GameObject* CopyTree(Runtime& rt, const GameObject* src, Scene& into, CopyContex
     copy->SetActiveSilently(src->activeSelf());
     for (Transform* child : st->Children()) {
         if (!child->IsAlive()) continue;
-        GameObject* cc = CopyTree(rt, child->gameObject(), into, ctx, pairs);
+        GameObject* cc = CopyObjects(rt, child->gameObject(), into, ctx, pairs);
         cc->transform()->SetParent(ct, false);
     }
     return copy;
 }
-}  // namespace
 
-GameObject* Runtime::Instantiate(const GameObject* original, Transform* parent, bool keepWorld) {
-    if (original == nullptr || !original->IsAlive()) {
-        Log::Error("The object you want to instantiate is null.");
-        return nullptr;
-    }
+GameObject* Runtime::CopyTree(const GameObject* original, Scene& into) {
     CopyContext ctx;
     std::vector<std::pair<Component*, const Component*>> pairs;
-    GameObject* copy = CopyTree(*this, original, *storage, ctx, pairs);
-    copy->SetName(original->GetName() + " (copy)");
+    GameObject* copy = CopyObjects(*this, original, into, ctx, pairs);
     for (auto& [dst, src] : pairs) {
         const TypeInfo* info = TypeRegistry::Global().FindFor(*src);
         if (info == nullptr) continue;
@@ -356,12 +352,18 @@ GameObject* Runtime::Instantiate(const GameObject* original, Transform* parent, 
         void* s = info->castFromObject(const_cast<Component*>(src));
         for (auto& field : info->fields) field.copy(d, s, ctx);
     }
-    Vector3 pos = original->transform()->localPosition();
-    Quaternion rot = original->transform()->localRotation();
-    if (keepWorld) {
-        pos = original->transform()->position();
-        rot = original->transform()->rotation();
+    return copy;
+}
+
+GameObject* Runtime::Instantiate(const GameObject* original, Transform* parent, bool keepWorld) {
+    if (original == nullptr || !original->IsAlive()) {
+        Log::Error("The object you want to instantiate is null.");
+        return nullptr;
     }
+    GameObject* copy = CopyTree(original, *storage);
+    copy->SetName(original->GetName() + " (copy)");
+    Vector3 pos = original->transform()->position();
+    Quaternion rot = original->transform()->rotation();
     Scene* target = parent != nullptr ? parent->gameObject()->scene() : active;
     if (target == nullptr) target = survivor.get();
     MoveToScene(copy, target);
@@ -380,29 +382,15 @@ GameObject* Runtime::Instantiate(const GameObject* original, const Vector3& posi
         Log::Error("The object you want to instantiate is null.");
         return nullptr;
     }
-    // Place before the creation steps run, so they see the final pose.
-    bool activeOriginal = original->activeSelf();
-    GameObject* copy = nullptr;
-    {
-        CopyContext ctx;
-        std::vector<std::pair<Component*, const Component*>> pairs;
-        copy = CopyTree(*this, original, *storage, ctx, pairs);
-        copy->SetName(original->GetName() + " (copy)");
-        for (auto& [dst, src] : pairs) {
-            const TypeInfo* info = TypeRegistry::Global().FindFor(*src);
-            if (info == nullptr) continue;
-            void* d = info->castFromObject(dst);
-            void* s = info->castFromObject(const_cast<Component*>(src));
-            for (auto& field : info->fields) field.copy(d, s, ctx);
-        }
-    }
+    GameObject* copy = CopyTree(original, *storage);
+    copy->SetName(original->GetName() + " (copy)");
     Scene* target = parent != nullptr ? parent->gameObject()->scene() : active;
     if (target == nullptr) target = survivor.get();
     MoveToScene(copy, target);
     if (parent != nullptr) copy->transform()->SetParent(parent, false);
+    // Placed before the creation steps run, so they see the final pose.
     copy->transform()->SetPosition(position);
     copy->transform()->SetRotation(rotation);
-    (void)activeOriginal;
     if (copy->activeInHierarchy()) ActivateTree(copy);
     return copy;
 }
@@ -488,7 +476,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
         for (Component* c : comps) {
             if (!c->IsAlive() || c->destroyed) continue;
             c->destroyed = true;
-            if (c->awoken && c->IsBehaviour()) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->awoken) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
             StopRoutinesOf(c);
             CancelInvokes(c, nullptr);
         }

@@ -116,6 +116,9 @@ public:
     GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool keepWorld = false);
     GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
+    // A deep copy of a tree into `into` (fields copied, references into the tree remapped), with no
+    // lifecycle steps run: the caller places it and activates it.
+    GameObject* CopyTree(const GameObject* original, Scene& into);
     void Destroy(Object* object);
     void Destroy(Object* object, float seconds);
     void DestroyImmediate(Object* object);
@@ -161,6 +164,7 @@ public:
     void OnActiveChanged(GameObject* object, bool wasActive);
     void OnEnabledChanged(Component* component);
     void MoveToScene(GameObject* root, Scene* scene);
+    void ActivateTree(GameObject* object);
     int64_t NextSequence() { return ++sequenceCounter; }
 
 private:
@@ -196,7 +200,6 @@ private:
     bool RoutineReady(const RoutineState& state) const;
     void RunTimedDestroys();
     void FlushDestroys();
-    void ActivateTree(GameObject* object);
     void DeactivateTree(GameObject* object);
     void ActivateComponent(Component* component);
     void DeactivateComponent(Component* component);

@@ -48,10 +48,14 @@ void TypeRegistry::Finalise() {
                 composed.name = f.name;
                 auto read = f.read;
                 auto copy = f.copy;
+                auto write = f.write;
                 if (i == 0) {
                     composed.read = read;
                     composed.copy = copy;
+                    composed.write = write;
                 } else {
+                    if (write)
+                        composed.write = [write, cast](const void* self) { return write(cast(const_cast<void*>(self))); };
                     composed.read = [read, cast](void* self, const JsonValue& v, LoadContext& ctx) { read(cast(self), v, ctx); };
                     composed.copy = [copy, cast](void* d, const void* s, const CopyContext& ctx) {
                         copy(cast(d), cast(const_cast<void*>(s)), ctx);

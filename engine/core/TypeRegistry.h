@@ -17,6 +17,8 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* self, const JsonValue& value, LoadContext& ctx)> read;
     std::function<void(void* dst, const void* src, const CopyContext& ctx)> copy;
+    // The field's current value in the authored form; null for kinds that cannot be written (scene events).
+    std::function<JsonValue(const void* self)> write;
 };
 
 struct OperationInfo {
@@ -103,6 +105,10 @@ public:
         field.copy = [member](void* dst, const void* src, const CopyContext& ctx) {
             FieldTraits<F>::Copy(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, ctx);
         };
+        if constexpr (FieldWritable<F>)
+            field.write = [member](const void* self) -> JsonValue {
+                return FieldTraits<F>::Write(static_cast<const T*>(self)->*member);
+            };
         info.ownFields.push_back(std::move(field));
         return *this;
     }
