@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/backend/WindowBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
@@ -80,9 +81,9 @@ bool Parse(int argc, char** argv, Arguments& args) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!Parse(argc, argv, args)) return 2;
-    if (!args.headless) {
-        std::fputs("aerodrome: windowed play is not available in this build; run with --headless\n", stderr);
-        return 1;
+    if (args.headless && !args.screenshot.empty()) {
+        std::fputs("aerodrome: --screenshot needs a window; drop --headless\n", stderr);
+        return 2;
     }
     try {
         Engine::Folders folders;
@@ -111,12 +112,32 @@ int main(int argc, char** argv) {
         options.loadFirstScene = false;
         Engine::Runtime runtime(std::move(options));
         if (profile) runtime.device().ApplyProfile(*profile);
-        runtime.LoadScene(0);
+        int firstScene = 0;
+        if (!args.scene.empty()) {
+            const Engine::SceneEntry* entry = runtime.project().SceneByName(args.scene);
+            if (entry == nullptr) {
+                std::fprintf(stderr, "aerodrome: no scene named '%s' in build.json\n", args.scene.c_str());
+                return 1;
+            }
+            firstScene = entry->buildIndex;
+        }
+        std::unique_ptr<Engine::WindowBackend> window;
+        if (!args.headless) {
+            std::string error;
+            window = Engine::WindowBackend::Create(runtime, Engine::WindowOptions{}, error);
+            if (!window) {
+                std::fprintf(stderr, "aerodrome: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        runtime.LoadScene(firstScene);
         const double frameTime = 1.0 / 60.0;
         auto last = std::chrono::steady_clock::now();
         for (long frame = 0; args.frames < 0 || frame < args.frames; ++frame) {
             double dt = frameTime;
-            if (args.realtime) {
+            if (window && !window->PumpEvents()) break;
+            // A window runs on the wall clock; headless frames are virtual unless --realtime.
+            if (window || args.realtime) {
                 auto due = last + std::chrono::duration<double>(frameTime);
                 std::this_thread::sleep_until(due);
                 auto now = std::chrono::steady_clock::now();
@@ -124,11 +145,19 @@ int main(int argc, char** argv) {
                 last = now;
             }
             runtime.Step(dt);
+            if (window) window->Present();
             if (!runtime.contentError().empty()) {
                 std::fprintf(stderr, "aerodrome: content failed to load: %s\n", runtime.contentError().c_str());
                 return 1;
             }
             if (runtime.quitRequested()) break;
+        }
+        if (window && !args.screenshot.empty()) {
+            std::string error;
+            if (!window->SaveScreenshot(args.screenshot, error)) {
+                std::fprintf(stderr, "aerodrome: screenshot %s: %s\n", args.screenshot.c_str(), error.c_str());
+                return 1;
+            }
         }
         runtime.Shutdown();
     } catch (const std::exception& e) {

@@ -64,6 +64,13 @@ public:
         out = Rect(parts[0], parts[1], parts[2], parts[3]);
     }
 
+    void Object(const char* key, std::optional<JsonValue>& out) {
+        const JsonValue* v = Take(key);
+        if (!v) return;
+        if (!v->is_object()) return Fail(key, "an object");
+        out = *v;
+    }
+
     template <typename Enum>
     void Name(const char* key, std::optional<Enum>& out, std::optional<Enum> (*parse)(std::string_view),
               const char* allowed) {
@@ -163,6 +170,8 @@ DeviceProfileResult DeviceProfile::FromJson(const JsonValue& json, const std::st
     r.String("locale", profile.locale);
     r.Name("reachability", profile.reachability, &ReachabilityFromName, "\"wifi\", \"carrier\" or \"none\"");
     r.Int("apiLevel", profile.apiLevel);
+    r.Object("consent", profile.consent);
+    r.Object("ads", profile.ads);
     if (r.Failed()) {
         result.error = r.Error();
         return result;

@@ -34,6 +34,9 @@ public:
     std::optional<std::string> locale;
     std::optional<NetworkReachability> reachability;
     std::optional<int> apiLevel;
+    // Settings of the SDK stand-ins (objects read by sdk/consent and sdk/ads).
+    std::optional<JsonValue> consent;
+    std::optional<JsonValue> ads;
 
     // A member of the wrong kind or an unknown enumeration name is an error naming the member.
     static DeviceProfileResult FromJson(const JsonValue& json, const std::string& source = "device profile");

@@ -18,6 +18,8 @@ public:
     // else $XDG_DATA_HOME/aerodrome, else ~/.local/share/aerodrome.
     std::filesystem::path DataFolder() const;
     void SetDataFolder(const std::filesystem::path& folder) { dataFolder = folder; }
+    // Whether a data folder was given (runs do; tests that write no files leave it out).
+    bool HasDataFolder() const { return !dataFolder.empty(); }
 
     // Files that may be thrown away; inside the data folder unless set, so --data-dir isolates a run.
     std::filesystem::path CacheFolder() const;

@@ -4,6 +4,10 @@
 #include "engine/core/Ref.h"
 #include "game/foundation/SceneSingleton.h"
 
+namespace Engine {
+class Toggle;
+}
+
 namespace Game::UI {
 
 class AircraftControlInterface : public Foundation::SceneSingleton<AircraftControlInterface> {
@@ -12,6 +16,8 @@ public:
     Engine::GameObject* pad() const { return _pad.Get(); }
 
     Engine::Ref<Engine::GameObject> _pad;
+    // The engine on/off switch; the input system turns its changes into the hub's engine event.
+    Engine::Ref<Engine::Toggle> aircraftEngineSwitch;
 };
 
 }  // namespace Game::UI

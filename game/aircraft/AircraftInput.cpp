@@ -23,6 +23,17 @@ void AircraftInput::UpdateControlConnection() {
     tiltToSteer = Foundation::SaveData::instance()->controlModeValue() == Foundation::SaveData::ControlMode::tilt;
 }
 
+void AircraftInput::Yoke(Engine::Vector2 value) {
+    if (!tiltToSteer) yoke = value;
+}
+
+void AircraftInput::Yoke3D(Engine::Vector3 value) {
+    if (!tiltToSteer) return;
+    Engine::Vector2 v{value.x, value.y};
+    if (v.SqrMagnitude() > 1) v = v / v.Magnitude();
+    yoke = v;
+}
+
 }  // namespace Game::Control
 
 AERO_TYPE(Game::Control::AircraftInput, "Game.Control.AircraftInput", Engine::Component) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "game/aircraft/IControllable.h"
 
 namespace Game::Control {
@@ -18,9 +20,15 @@ public:
     bool IsUnlocked() const override;
     // Re-applies stick or tilt steering after the control mode changed while connected.
     void UpdateControlConnection();
+    // Stick steering; ignored while steering by tilt.
+    void Yoke(Engine::Vector2 value);
+    // Tilt steering; ignored unless steering by tilt.
+    void Yoke3D(Engine::Vector3 value);
 
     std::string aircraftName;
     bool tiltToSteer = false;
+    // The deflection handed on to the flight model.
+    Engine::Vector2 yoke;
 
 private:
     bool connected = false;

@@ -11,12 +11,9 @@
 #include "engine/core/Transform.h"
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/AircraftInput.h"
+#include "game/aircraft/InputSystem.h"
 #include "game/missions/MissionData.h"
 #include "game/ui/MenuInterface.h"
-#if __has_include("game/aircraft/InputSystem.h")
-#include "game/aircraft/InputSystem.h"
-#define AERODROME_HAS_INPUT_SYSTEM 1
-#endif
 
 namespace Foundation {
 namespace {
@@ -249,14 +246,12 @@ SaveData::ControlMode SaveData::controlMode() {
 
 void SaveData::SetControlMode(ControlMode value) {
     _controlMode = value;
-#ifdef AERODROME_HAS_INPUT_SYSTEM
     if (auto* input = Game::Input::InputSystem::FindInstance()) {
         if (Game::Control::IControllable* current = input->controlObject()) {
             if (Engine::GameObject* self = current->self())
                 if (auto* aircraft = self->GetComponent<Game::Control::AircraftInput>()) aircraft->UpdateControlConnection();
         }
     }
-#endif
     ApplyControlModeToPanel();
     if (auto* menu = Game::UI::MenuInterface::FindInstance())
         if (Engine::GameObject* help = menu->tiltControlsHelp.Get()) help->SetActive(value == ControlMode::tilt);

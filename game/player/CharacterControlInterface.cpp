@@ -19,6 +19,7 @@ AERO_TYPE(Game::UI::CharacterControlInterface, "Game.UI.CharacterControlInterfac
     t.Field("_interface", &CharacterControlInterface::_interface);
     t.Field("selectAircraft", &CharacterControlInterface::selectAircraft);
     t.Field("missionPopup", &CharacterControlInterface::missionPopup);
+    t.Field("sideMissionPopup", &CharacterControlInterface::sideMissionPopup);
     t.Field("missionMenu", &CharacterControlInterface::missionMenu);
     t.Field("startMissionPlaceholder", &CharacterControlInterface::startMissionPlaceholder);
 }

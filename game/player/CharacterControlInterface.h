@@ -14,6 +14,7 @@ public:
     Engine::Ref<Engine::GameObject> _interface;
     Engine::Ref<Engine::Component> selectAircraft;
     Engine::Ref<Engine::GameObject> missionPopup;
+    Engine::Ref<Engine::GameObject> sideMissionPopup;
     Engine::Ref<Engine::GameObject> missionMenu;
     Engine::Ref<Engine::GameObject> startMissionPlaceholder;
 };

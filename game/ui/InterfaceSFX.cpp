@@ -5,9 +5,11 @@
 namespace Game::UI {
 
 void InterfaceSFX::PlayToggle() { ++toggleRequests; }
+void InterfaceSFX::PlayClick() { ++clickRequests; }
 
 }  // namespace Game::UI
 
 AERO_TYPE(Game::UI::InterfaceSFX, "Game.UI.InterfaceSFX", Engine::Component) {
     t.Operation("PlayToggle", &Game::UI::InterfaceSFX::PlayToggle);
+    t.Operation("PlayClick", &Game::UI::InterfaceSFX::PlayClick);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The interface sound player every screen uses; so far only the toggle sound the options screen plays.
+// The interface sound player every screen uses; so far only the toggle and click sounds, counted.
 #include "game/foundation/SceneSingleton.h"
 
 namespace Game::UI {
@@ -7,8 +7,10 @@ namespace Game::UI {
 class InterfaceSFX : public Foundation::SceneSingleton<InterfaceSFX> {
 public:
     void PlayToggle();
+    void PlayClick();
 
     int toggleRequests = 0;
+    int clickRequests = 0;
 };
 
 }  // namespace Game::UI

@@ -1,0 +1,509 @@
+// Built only with SDL2 and GL (the window backend).
+#if AERODROME_HAVE_SDL
+#include "engine/backend/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/UISystem.h"
+
+namespace Engine {
+namespace {
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColour = aColour;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lighting in the engine's world frame: one directional light, three-colour ambient, then fog.
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;
+in vec2 vUv;
+uniform vec4 uColour;
+uniform sampler2D uTexture;
+uniform int uLit;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform int uFogMode;
+uniform vec3 uFogColour;
+uniform vec3 uFogParams;
+uniform vec3 uCameraPosition;
+out vec4 fragColour;
+void main() {
+    vec4 albedo = uColour * vColour * texture(uTexture, vUv);
+    vec3 c = albedo.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+        float diffuse = max(dot(n, -uSunDirection), 0.0);
+        c = albedo.rgb * (ambient + uSunColour * diffuse);
+    }
+    float dist = length(vWorld - uCameraPosition);
+    float f = 1.0;
+    if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
+    else if (uFogMode == 3) { float k = uFogParams.x * dist; f = exp(-k * k); }
+    fragColour = vec4(mix(uFogColour, c, f), albedo.a);
+}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 fragColour;
+void main() {
+    vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.5)) : mix(uHorizon, uBottom, pow(-y, 0.5));
+    fragColour = vec4(c, 1.0);
+}
+)";
+
+const char* kEffectVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kEffectFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+uniform int uRound;
+out vec4 fragColour;
+void main() {
+    float a = vColour.a;
+    if (uRound == 1) a *= 1.0 - smoothstep(0.5, 1.0, length(vUv));
+    fragColour = vec4(vColour.rgb, a);
+}
+)";
+
+struct EffectVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+void SetColour3(GLint location, const Colour& c, float k = 1) { glUniform3f(location, c.r * k, c.g * k, c.b * k); }
+
+// Upper 3x3 of the inverse transpose, column-major, for normals.
+void NormalMatrix(const Matrix4x4& model, float out[9]) {
+    Matrix4x4 n = model.Inverse().Transpose();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = n(r, c);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(Runtime& rt)
+    : runtime(rt), textureCache([&rt](const std::string& path) { return rt.ContentPath(path); }), ui(rt, textureCache) {}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [mesh, gpu] : meshes) {
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+        glDeleteVertexArrays(1, &gpu.vao);
+    }
+    if (effectVbo != 0) glDeleteBuffers(1, &effectVbo);
+    if (effectVao != 0) glDeleteVertexArrays(1, &effectVao);
+    if (skyVao != 0) glDeleteVertexArrays(1, &skyVao);
+    if (fbo != 0) glDeleteFramebuffers(1, &fbo);
+    if (colourBuffer != 0) glDeleteRenderbuffers(1, &colourBuffer);
+    if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
+}
+
+bool GlRenderer::Init(bool es, std::string& error) {
+    if (!lit.Build("lit", kLitVertex, kLitFragment, es, error)) return false;
+    if (!sky.Build("sky", kSkyVertex, kSkyFragment, es, error)) return false;
+    if (!effect.Build("effect", kEffectVertex, kEffectFragment, es, error)) return false;
+    if (!ui.Init(es, error)) return false;
+    glGenVertexArrays(1, &skyVao);
+    glGenVertexArrays(1, &effectVao);
+    glGenBuffers(1, &effectVbo);
+    glBindVertexArray(effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    runtime.System<UISystem>().textureSizeProvider = [this](const std::string& path, Vector2& size) {
+        return textureCache.Size(path, size);
+    };
+    return true;
+}
+
+void GlRenderer::EnsureFrame(int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (fbo != 0 && w == width && h == height) return;
+    if (fbo == 0) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colourBuffer);
+        glGenRenderbuffers(1, &depthBuffer);
+    }
+    width = w;
+    height = h;
+    glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(Mesh* mesh) {
+    GpuMesh& gpu = meshes[mesh];
+    if (gpu.vao != 0 && gpu.version == mesh->version() && gpu.mesh.Get() == mesh) return &gpu;
+    if (gpu.vao == 0) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+    }
+    gpu.mesh.Reset(mesh);
+    gpu.version = mesh->version();
+    size_t n = mesh->vertices.size();
+    std::vector<float> data;
+    data.reserve(n * 12);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& p = mesh->vertices[i];
+        Vector3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vector3::Up();
+        Colour c = i < mesh->colours.size() ? mesh->colours[i] : Colour::White();
+        Vector2 uv = i < mesh->uv.size() ? mesh->uv[i] : Vector2{};
+        data.insert(data.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 12 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.count = static_cast<GLsizei>(mesh->indices.size());
+    return &gpu;
+}
+
+void GlRenderer::PurgeDeadMeshes() {
+    if (--purgeCountdown > 0) return;
+    purgeCountdown = 120;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.mesh) {
+            ++it;
+            continue;
+        }
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        glDeleteVertexArrays(1, &it->second.vao);
+        it = meshes.erase(it);
+    }
+}
+
+void GlRenderer::Render(const RenderFrame& frame) {
+    EnsureFrame(frame.screenWidth, frame.screenHeight);
+    PurgeDeadMeshes();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    UISystem* uiSystem = UISystem::Current();
+    const std::vector<UICanvasDrawList>* lists = uiSystem != nullptr ? &uiSystem->DrawLists() : nullptr;
+
+    for (const RenderView& view : frame.views) {
+        const Camera* cam = view.camera;
+        GLint x = static_cast<GLint>(std::lround(view.pixelRect.x)), y = static_cast<GLint>(std::lround(view.pixelRect.y));
+        GLsizei w = static_cast<GLsizei>(std::lround(view.pixelRect.width)), h = static_cast<GLsizei>(std::lround(view.pixelRect.height));
+        if (w <= 0 || h <= 0) continue;
+        glViewport(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glDepthMask(GL_TRUE);
+        switch (cam->clearFlags) {
+            case CameraClearFlags::Skybox:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawSky(view, frame);
+                break;
+            case CameraClearFlags::SolidColour:
+                glClearColor(cam->backgroundColour.r, cam->backgroundColour.g, cam->backgroundColour.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClearFlags::Nothing: break;
+        }
+        DrawMeshes(view, frame);
+        DrawEffects(view);
+        if (lists != nullptr)
+            for (const UICanvasDrawList& list : *lists)
+                if (list.renderMode == Canvas::RenderMode::WorldSpace && list.canvas &&
+                    cam->cullingMask.Contains(list.canvas->gameObject()->layer())) {
+                    glViewport(x, y, w, h);
+                    ui.DrawWorld(list, view.projection * view.view);
+                }
+        glDisable(GL_SCISSOR_TEST);
+        DrawFlares(view);
+    }
+    if (lists != nullptr) ui.DrawScreen(*lists, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    rendered = true;
+}
+
+void GlRenderer::DrawSky(const RenderView& view, const RenderFrame& frame) {
+    Colour top, horizon, bottom;
+    frame.settings->SkyColours(top, horizon, bottom);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky.Use();
+    Matrix4x4 inverse = (view.projection * view.view).Inverse();
+    glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, inverse.m);
+    SetColour3(sky.Uniform("uTop"), top);
+    SetColour3(sky.Uniform("uHorizon"), horizon);
+    SetColour3(sky.Uniform("uBottom"), bottom);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
+    const RenderSettings& s = *frame.settings;
+    lit.Use();
+    Matrix4x4 vp = view.projection * view.view;
+    glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, vp.m);
+    glUniform3f(lit.Uniform("uCameraPosition"), view.position.x, view.position.y, view.position.z);
+    if (frame.sun != nullptr) {
+        Vector3 d = frame.sun->direction();
+        glUniform3f(lit.Uniform("uSunDirection"), d.x, d.y, d.z);
+        SetColour3(lit.Uniform("uSunColour"), frame.sun->colour, frame.sun->intensity);
+    } else {
+        glUniform3f(lit.Uniform("uSunDirection"), 0, -1, 0);
+        glUniform3f(lit.Uniform("uSunColour"), 0, 0, 0);
+    }
+    SetColour3(lit.Uniform("uAmbientSky"), s.ambientSkyColour, s.ambientIntensity);
+    SetColour3(lit.Uniform("uAmbientEquator"), s.ambientEquatorColour, s.ambientIntensity);
+    SetColour3(lit.Uniform("uAmbientGround"), s.ambientGroundColour, s.ambientIntensity);
+    int fogMode = !s.fog ? 0 : s.fogMode == FogMode::Linear ? 1 : s.fogMode == FogMode::Exponential ? 2 : 3;
+    glUniform1i(lit.Uniform("uFogMode"), fogMode);
+    SetColour3(lit.Uniform("uFogColour"), s.fogColour);
+    glUniform3f(lit.Uniform("uFogParams"), s.fogDensity, s.fogStartDistance, s.fogEndDistance);
+    glUniform1i(lit.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Opaque front to back, then see-through back to front without depth writes.
+    std::vector<DrawCall> opaque, blended;
+    for (MeshRenderer* r : view.renderers) {
+        const Material* m = r->drawnMaterial();
+        float alpha = r->colour.a * (m != nullptr ? m->colour.a : 1.0f);
+        float d = Vector3::SqrDistance(r->bounds().center, view.position);
+        (alpha < 0.999f ? blended : opaque).push_back({r, d});
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const DrawCall& a, const DrawCall& b) { return a.distance < b.distance; });
+    std::sort(blended.begin(), blended.end(), [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<DrawCall>& calls = pass == 0 ? opaque : blended;
+        if (pass == 1) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        for (const DrawCall& call : calls) {
+            MeshRenderer* r = call.renderer;
+            Mesh* mesh = r->mesh();
+            if (mesh == nullptr || mesh->indices.empty()) continue;
+            GpuMesh* gpu = Upload(mesh);
+            const Material* m = r->drawnMaterial();
+            Colour c = r->colour * (m != nullptr ? m->colour : Colour::White());
+            GLuint texture = m != nullptr ? textureCache.Get(m->texture) : 0;
+            glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textureCache.White());
+            glUniform4f(lit.Uniform("uColour"), c.r, c.g, c.b, c.a);
+            glUniform1i(lit.Uniform("uLit"), m != nullptr && (m->unlit || m->shader.rfind("Unlit", 0) == 0) ? 0 : 1);
+            if (m != nullptr)
+                glUniform4f(lit.Uniform("uUvTransform"), m->textureScale.x, m->textureScale.y, m->textureOffset.x, m->textureOffset.y);
+            else
+                glUniform4f(lit.Uniform("uUvTransform"), 1, 1, 0, 0);
+            Matrix4x4 model = r->transform()->localToWorldMatrix();
+            float normal[9];
+            NormalMatrix(model, normal);
+            glUniformMatrix4fv(lit.Uniform("uModel"), 1, GL_FALSE, model.m);
+            glUniformMatrix3fv(lit.Uniform("uNormalMatrix"), 1, GL_FALSE, normal);
+            // Front faces wind clockwise on screen (the view's z flip keeps screen winding); a mirrored model flips it.
+            glFrontFace(model.Determinant() < 0 ? GL_CCW : GL_CW);
+            glBindVertexArray(gpu->vao);
+            glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+}
+
+void GlRenderer::DrawEffects(const RenderView& view) {
+    if (view.particles.empty() && view.trails.empty()) return;
+    Vector3 right = view.camera->transform()->right(), up = view.camera->transform()->up();
+    std::vector<EffectVertex> round, flat;
+    for (ParticleSystem* ps : view.particles)
+        for (const Particle& p : ps->Particles()) {
+            Vector3 c = ps->WorldPosition(p);
+            float h = p.size * 0.5f;
+            Vector3 corners[4] = {c - right * h - up * h, c - right * h + up * h, c + right * h + up * h, c + right * h - up * h};
+            const float uv[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                round.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], p.colour.r, p.colour.g, p.colour.b, p.colour.a});
+        }
+    for (TrailRenderer* t : view.trails) {
+        int n = t->positionCount();
+        for (int i = 0; i + 1 < n; ++i) {
+            float a0 = t->time > 0 ? std::clamp(t->PointAge(i) / t->time, 0.0f, 1.0f) : 0;
+            float a1 = t->time > 0 ? std::clamp(t->PointAge(i + 1) / t->time, 0.0f, 1.0f) : 0;
+            Vector3 p0 = t->GetPosition(i), p1 = t->GetPosition(i + 1);
+            Vector3 along = (p1 - p0).Normalized();
+            Vector3 side = Vector3::Cross(along, (view.position - p0).Normalized()).Normalized();
+            float w0 = Mathf::Lerp(t->startWidth, t->endWidth, a0) * 0.5f, w1 = Mathf::Lerp(t->startWidth, t->endWidth, a1) * 0.5f;
+            Colour c0 = Colour::Lerp(t->startColour, t->endColour, a0), c1 = Colour::Lerp(t->startColour, t->endColour, a1);
+            Vector3 q[4] = {p0 - side * w0, p0 + side * w0, p1 + side * w1, p1 - side * w1};
+            Colour qc[4] = {c0, c0, c1, c1};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                flat.push_back({q[k].x, q[k].y, q[k].z, 0, 0, qc[k].r, qc[k].g, qc[k].b, qc[k].a});
+        }
+    }
+    effect.Use();
+    Matrix4x4 vp = view.projection * view.view;
+    glUniformMatrix4fv(effect.Uniform("uViewProjection"), 1, GL_FALSE, vp.m);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo);
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<EffectVertex>& v = pass == 0 ? flat : round;
+        if (v.empty()) continue;
+        glUniform1i(effect.Uniform("uRound"), pass);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(EffectVertex)), v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawFlares(const RenderView& view) {
+    for (LensFlare* f : view.flares) {
+        Vector3 at = f->directional ? view.position - f->transform()->forward() * (view.camera->farClipPlane * 0.9f)
+                                    : f->transform()->position();
+        Vector3 screen = view.camera->WorldToScreenPoint(at);
+        if (screen.z <= 0 || !view.pixelRect.Contains({screen.x, screen.y})) continue;
+        float radius = 0.08f * static_cast<float>(std::min(width, height)) * std::clamp(f->brightness, 0.0f, 4.0f);
+        Colour c = f->colour;
+        c.a = std::clamp(f->brightness, 0.0f, 1.0f);
+        ui.DrawGlow({screen.x, screen.y}, radius, c, width, height);
+    }
+}
+
+void GlRenderer::Blit(int windowWidth, int windowHeight) {
+    if (!rendered) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
+    if (!rendered) return false;
+    w = width;
+    h = height;
+    std::vector<unsigned char> raw(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy(raw.begin() + static_cast<long>(static_cast<size_t>(h - 1 - y) * row),
+                  raw.begin() + static_cast<long>(static_cast<size_t>(h - y) * row), rgba.begin() + static_cast<long>(static_cast<size_t>(y) * row));
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a screenshot is opaque
+    return true;
+}
+
+}  // namespace Engine
+
+#endif  // AERODROME_HAVE_SDL

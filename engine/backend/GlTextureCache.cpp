@@ -1,0 +1,90 @@
+// Built only with SDL2 and GL (the window backend).
+#if AERODROME_HAVE_SDL
+#include "engine/backend/GlTextureCache.h"
+
+#include "engine/core/Log.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace Engine {
+
+GlTextureCache::GlTextureCache(std::function<std::string(const std::string&)> r) : resolve(std::move(r)) {}
+
+GlTextureCache::~GlTextureCache() {
+    for (auto& [path, e] : entries)
+        if (e.texture != 0) glDeleteTextures(1, &e.texture);
+    if (white != 0) glDeleteTextures(1, &white);
+}
+
+GLuint GlTextureCache::White() {
+    if (white == 0) {
+        const unsigned char pixel[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return white;
+}
+
+GlTextureCache::Entry& GlTextureCache::Load(const std::string& path) {
+    auto it = entries.find(path);
+    if (it != entries.end()) return it->second;
+    Entry& e = entries[path];
+    std::string file = resolve(path);
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &e.width, &e.height, &channels, 4);
+    if (pixels == nullptr) {
+        e.failed = true;
+        Log::Error("texture file '" + path + "' could not be loaded: " + stbi_failure_reason() + " (" + file + ")");
+        return e;
+    }
+    glGenTextures(1, &e.texture);
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Image rows run top to bottom; GL's first row is the bottom one, so v = 0 is the image's bottom.
+    std::vector<stbi_uc> flipped(static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4);
+    for (int y = 0; y < e.height; ++y)
+        std::copy(pixels + static_cast<size_t>(e.height - 1 - y) * e.width * 4,
+                  pixels + static_cast<size_t>(e.height - y) * e.width * 4, flipped.begin() + static_cast<long>(y) * e.width * 4);
+    stbi_image_free(pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return e;
+}
+
+GLuint GlTextureCache::Get(const std::string& path) {
+    if (path.empty()) return 0;
+    return Load(path).texture;
+}
+
+bool GlTextureCache::Size(const std::string& path, Vector2& size) {
+    if (path.empty()) return false;
+    auto it = entries.find(path);
+    if (it != entries.end()) {
+        if (it->second.failed) return false;
+        size = {static_cast<float>(it->second.width), static_cast<float>(it->second.height)};
+        return true;
+    }
+    int w = 0, h = 0, c = 0;
+    if (!stbi_info(resolve(path).c_str(), &w, &h, &c)) return false;
+    size = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+}  // namespace Engine
+
+#endif  // AERODROME_HAVE_SDL

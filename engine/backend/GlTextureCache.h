@@ -1,0 +1,40 @@
+#pragma once
+// Textures by content path, decoded once with stb_image and uploaded to GL; a bad file is reported once.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/backend/GlApi.h"
+#include "engine/math/Vector2.h"
+
+namespace Engine {
+
+class GlTextureCache {
+public:
+    // `resolve` turns a content path into a file path.
+    explicit GlTextureCache(std::function<std::string(const std::string&)> resolve);
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+    // 0 when the file is missing or unreadable (an error naming it is logged the first time).
+    GLuint Get(const std::string& path);
+    // Pixel size without uploading; false for a bad file.
+    bool Size(const std::string& path, Vector2& size);
+    // A 1x1 white texture for untextured draws.
+    GLuint White();
+
+private:
+    struct Entry {
+        GLuint texture = 0;
+        int width = 0;
+        int height = 0;
+        bool failed = false;
+    };
+    Entry& Load(const std::string& path);
+    std::function<std::string(const std::string&)> resolve;
+    std::map<std::string, Entry> entries;
+    GLuint white = 0;
+};
+
+}  // namespace Engine

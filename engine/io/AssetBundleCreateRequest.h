@@ -1,0 +1,18 @@
+#pragma once
+// The pending open of a bundle: done on a later frame, with the bundle or none.
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/Ref.h"
+#include "engine/io/AssetBundle.h"
+
+namespace Engine {
+
+class AssetBundleCreateRequest : public AsyncOperation {
+public:
+    AssetBundle* bundle() const { return result.Get(); }
+
+private:
+    friend class BundleSystem;
+    Ref<AssetBundle> result;
+};
+
+}  // namespace Engine

@@ -1,0 +1,71 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+
+namespace {
+PhysicsWorld* World() {
+    Runtime* rt = Runtime::Current();
+    return rt != nullptr ? &rt->System<PhysicsWorld>() : nullptr;
+}
+}  // namespace
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = World();
+    return w != nullptr && w->Raycast(origin, direction, maxDistance, layerMask, triggers, nullptr);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = World();
+    return w != nullptr && w->Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            int layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = World();
+    return w != nullptr ? w->RaycastAll(origin, direction, maxDistance, layerMask, triggers) : std::vector<RaycastHit>{};
+}
+
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = World();
+    return w != nullptr && w->SphereCast(origin, radius, direction, maxDistance, layerMask, triggers, &hit);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                              QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = World();
+    return w != nullptr ? w->OverlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (PhysicsWorld* w = World()) w->IgnoreLayerCollision(layerA, layerB, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    PhysicsWorld* w = World();
+    return w != nullptr && w->GetIgnoreLayerCollision(layerA, layerB);
+}
+
+Vector3 Physics::gravity() {
+    PhysicsWorld* w = World();
+    return w != nullptr ? w->gravity() : Vector3{0, -9.81f, 0};
+}
+
+void Physics::SetGravity(const Vector3& value) {
+    if (PhysicsWorld* w = World()) w->SetGravity(value);
+}
+
+bool Physics::queriesHitTriggers() {
+    PhysicsWorld* w = World();
+    return w == nullptr || w->queriesHitTriggers;
+}
+
+void Physics::SetQueriesHitTriggers(bool value) {
+    if (PhysicsWorld* w = World()) w->queriesHitTriggers = value;
+}
+
+}  // namespace Engine

@@ -1,0 +1,89 @@
+#pragma once
+// Runs an animator controller: parameters by name, the current state with its normalised time, transitions.
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/AnimatorController.h"
+
+namespace Engine {
+
+class RenderSystem;
+
+enum class AnimatorUpdateMode { Normal, UnscaledTime, AnimatePhysics };
+
+struct AnimatorStateInfo {
+    std::string name;
+    float normalizedTime = 0;  // whole part counts loops
+    float length = 0;
+    float speed = 1;
+    bool loop = false;
+    bool IsName(const std::string& state) const { return name == state; }
+};
+
+class Animator : public Component {
+public:
+    ~Animator() override;
+    bool IsBehaviour() const override { return false; }
+
+    Ref<AnimatorController> controller;
+    float speed = 1;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+
+    // Unknown names log a warning (once per name) and do nothing.
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name) const;
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetInteger(const std::string& name, int value);
+    int GetInteger(const std::string& name) const;
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool HasParameter(const std::string& name) const;
+
+    // Jumps to a state (unknown: warning, nothing).
+    void Play(const std::string& state, float normalizedTime = 0);
+    AnimatorStateInfo GetCurrentAnimatorStateInfo() const;
+    bool IsInTransition() const { return nextState >= 0; }
+    AnimatorStateInfo GetNextAnimatorStateInfo() const;
+    // Reloads the parameters and the default state from the controller.
+    void Rebind();
+
+    // Advances by dt seconds (before speeds) and takes transitions.
+    void Step(float dt);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    struct Value {
+        AnimatorParameterType type;
+        float f = 0;
+        int i = 0;
+        bool b = false;
+    };
+    Value* Find(const std::string& name, AnimatorParameterType type);
+    const Value* Find(const std::string& name) const;
+    void Warn(const std::string& name) const;
+    bool ConditionsHold(const AnimatorTransitionDef& t) const;
+    void Begin(const AnimatorTransitionDef& t, int target);
+    AnimatorStateInfo Info(int state, float time) const;
+    float StateSpeed(int state) const;
+
+    RenderSystem* system = nullptr;
+    std::map<std::string, Value> values;
+    mutable std::set<std::string> warned;
+    const AnimatorController* bound = nullptr;
+    int currentState = -1;
+    float currentTime = 0;  // seconds into the current state
+    int nextState = -1;
+    float nextTime = 0;
+    float transitionElapsed = 0;
+    float transitionDuration = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,59 @@
+#pragma once
+// An authored state machine for animators: parameters, states and the transitions between them.
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+
+namespace Engine {
+
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+
+struct AnimatorParameterDef {
+    std::string name;
+    AnimatorParameterType type = AnimatorParameterType::Float;
+    float defaultFloat = 0;
+    int defaultInt = 0;
+    bool defaultBool = false;
+};
+
+struct AnimatorStateDef {
+    std::string name;
+    float length = 1;  // seconds of the state's clip
+    float speed = 1;
+    // A float parameter multiplying the speed; empty for none.
+    std::string speedParameter;
+    bool loop = false;
+};
+
+struct AnimatorConditionDef {
+    std::string parameter;
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    float threshold = 0;
+};
+
+struct AnimatorTransitionDef {
+    // Source state; "Any" (or empty) leaves any state.
+    std::string from;
+    std::string to;
+    std::vector<AnimatorConditionDef> conditions;
+    bool hasExitTime = false;
+    float exitTime = 1;  // normalised time of the source state
+    float duration = 0;  // seconds of blending before the target becomes current
+    bool canTransitionToSelf = false;
+};
+
+class AnimatorController : public Asset {
+public:
+    std::vector<AnimatorParameterDef> parameters;
+    std::vector<AnimatorStateDef> states;
+    std::vector<AnimatorTransitionDef> transitions;
+    // Empty: the first state.
+    std::string defaultState;
+
+    int StateIndex(const std::string& name) const;
+    const AnimatorParameterDef* Parameter(const std::string& name) const;
+};
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#pragma once
+// Holds the mesh an object draws: an assigned one, or a generated primitive described by its fields.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Colour.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+enum class PrimitiveType { None, Box, Sphere, Capsule, Cylinder, Plane, Terrain };
+
+class MeshFilter : public Component {
+public:
+    bool IsBehaviour() const override { return false; }
+
+    // An assigned mesh wins over the primitive fields.
+    Ref<Mesh> mesh;
+    PrimitiveType primitive = PrimitiveType::None;
+    // Box: size; plane: x by z; terrain: extent (x, height, z).
+    Vector3 size{1, 1, 1};
+    float radius = 0.5f;
+    float height = 2;
+    int segments = 24;
+    // Terrain: heights in [0, 1], row-major, `terrainColumns` per row; colours from low to high ground.
+    std::vector<float> terrainHeights;
+    int terrainColumns = 0;
+    int terrainRows = 0;
+    Colour terrainLow = Colour::White();
+    Colour terrainHigh = Colour::White();
+
+    // The mesh drawn (generating the primitive on first use).
+    Mesh* sharedMesh();
+    void SetMesh(Mesh* value) { mesh.Reset(value); }
+
+    void Awake() override;
+};
+
+}  // namespace Engine

@@ -1,0 +1,39 @@
+#pragma once
+// One frame as the culling pass leaves it: the views in depth order with what each of them sees.
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector3.h"
+
+namespace Engine {
+
+class Camera;
+class Light;
+class LensFlare;
+class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
+class TrailRenderer;
+
+struct RenderView {
+    Camera* camera = nullptr;
+    Vector3 position;
+    Matrix4x4 view;
+    Matrix4x4 projection;
+    Rect pixelRect;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<ParticleSystem*> particles;
+    std::vector<TrailRenderer*> trails;
+    std::vector<LensFlare*> flares;
+};
+
+struct RenderFrame {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    const RenderSettings* settings = nullptr;
+    Light* sun = nullptr;
+    std::vector<RenderView> views;
+};
+
+}  // namespace Engine

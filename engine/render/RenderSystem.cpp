@@ -1,0 +1,288 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/VirtualCamera.h"
+
+namespace Engine {
+namespace {
+
+template <typename T>
+void AddUnique(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+template <typename T>
+bool Erase(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+template <typename T>
+std::vector<Ref<T>> Snapshot(const std::vector<T*>& list) {
+    std::vector<Ref<T>> refs;
+    refs.reserve(list.size());
+    for (T* item : list) refs.emplace_back(item);
+    return refs;
+}
+
+struct Plane {
+    Vector3 normal;
+    float d = 0;
+};
+
+// The six planes of a view-projection matrix (GL clip space), normals pointing inwards.
+void FrustumPlanes(const Matrix4x4& m, Plane planes[6]) {
+    auto row = [&](int r) { return Vector4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+    Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    Vector4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        Vector3 n{p[i].x, p[i].y, p[i].z};
+        float len = n.Magnitude();
+        if (len < 1e-12f) len = 1;
+        planes[i] = {n / len, p[i].w / len};
+    }
+}
+
+bool SphereInFrustum(const Plane planes[6], const Vector3& centre, float radius) {
+    for (int i = 0; i < 6; ++i)
+        if (Vector3::Dot(planes[i].normal, centre) + planes[i].d < -radius) return false;
+    return true;
+}
+
+bool LayerDrawn(const Camera& camera, int layer) { return camera.cullingMask.Contains(layer); }
+
+float ViewDistance(const Camera& camera, const Vector3& cameraPos, const Vector3& forward, const Vector3& point) {
+    return camera.layerCullSpherical ? Vector3::Distance(point, cameraPos) : Vector3::Dot(point - cameraPos, forward);
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Runtime& runtime) : owner(runtime) {}
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem* RenderSystem::Current() {
+    Runtime* rt = Runtime::Current();
+    return rt != nullptr ? &rt->System<RenderSystem>() : nullptr;
+}
+
+Camera* RenderSystem::MainCamera() {
+    if (Camera* cached = mainCamera.Get())
+        if (cached->isActiveAndEnabled() && cached->CompareTag("MainCamera")) return cached;
+    mainCamera.Reset();
+    for (Camera* c : cameraList)
+        if (c->IsAlive() && c->isActiveAndEnabled() && c->CompareTag("MainCamera")) {
+            mainCamera.Reset(c);
+            return c;
+        }
+    return nullptr;
+}
+
+Light* RenderSystem::Sun() const {
+    if (Light* sun = renderSettings.sun.Get())
+        if (sun->isActiveAndEnabled()) return sun;
+    for (Light* l : lightList)
+        if (l->type == LightType::Directional && l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+VirtualCamera* RenderSystem::ActiveVirtualCamera() const {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : virtualCameraList) {
+        if (!v->IsAlive() || !v->isActiveAndEnabled()) continue;
+        if (best == nullptr || v->priority > best->priority ||
+            (v->priority == best->priority && v->activation() > best->activation()))
+            best = v;
+    }
+    return best;
+}
+
+Mesh* RenderSystem::SharedMesh(const std::string& key, const std::function<std::unique_ptr<Mesh>()>& make) {
+    if (auto it = meshCache.find(key); it != meshCache.end()) return it->second;
+    Mesh* mesh = AddMesh(make());
+    meshCache[key] = mesh;
+    return mesh;
+}
+
+Mesh* RenderSystem::AddMesh(std::unique_ptr<Mesh> mesh) {
+    ownedMeshes.push_back(std::move(mesh));
+    return ownedMeshes.back().get();
+}
+
+// ---- registration ----
+
+void RenderSystem::Add(Camera* c) { AddUnique(cameraList, c); }
+void RenderSystem::Remove(Camera* c) {
+    Erase(cameraList, c);
+    if (mainCamera.Get() == c) mainCamera.Reset();
+}
+void RenderSystem::Add(Light* l) { AddUnique(lightList, l); }
+void RenderSystem::Remove(Light* l) { Erase(lightList, l); }
+void RenderSystem::Add(MeshRenderer* r) { AddUnique(rendererList, r); }
+void RenderSystem::Remove(MeshRenderer* r) {
+    if (Erase(rendererList, r) && r->visible) leftWhileVisible.emplace_back(r);
+}
+void RenderSystem::Add(ParticleSystem* p) { AddUnique(particleList, p); }
+void RenderSystem::Remove(ParticleSystem* p) { Erase(particleList, p); }
+void RenderSystem::Add(Animator* a) { AddUnique(animatorList, a); }
+void RenderSystem::Remove(Animator* a) { Erase(animatorList, a); }
+void RenderSystem::Add(TrailRenderer* t) { AddUnique(trailList, t); }
+void RenderSystem::Remove(TrailRenderer* t) { Erase(trailList, t); }
+void RenderSystem::Add(LensFlare* f) { AddUnique(flareList, f); }
+void RenderSystem::Remove(LensFlare* f) { Erase(flareList, f); }
+void RenderSystem::Add(VirtualCamera* v) { AddUnique(virtualCameraList, v); }
+void RenderSystem::Remove(VirtualCamera* v) { Erase(virtualCameraList, v); }
+
+// ---- frame steps ----
+
+void RenderSystem::FixedSimulate(float dt) {
+    for (auto& a : Snapshot(animatorList))
+        if (Animator* animator = a.Get())
+            if (animator->updateMode == AnimatorUpdateMode::AnimatePhysics && animator->isActiveAndEnabled())
+                animator->Step(dt);
+}
+
+void RenderSystem::Animate(float dt) {
+    float unscaled = owner.clock().unscaledDeltaTime();
+    for (auto& a : Snapshot(animatorList)) {
+        Animator* animator = a.Get();
+        if (animator == nullptr || !animator->isActiveAndEnabled()) continue;
+        if (animator->updateMode == AnimatorUpdateMode::Normal) animator->Step(dt);
+        else if (animator->updateMode == AnimatorUpdateMode::UnscaledTime) animator->Step(unscaled);
+    }
+    for (auto& p : Snapshot(particleList))
+        if (ParticleSystem* ps = p.Get())
+            if (ps->isActiveAndEnabled()) ps->Simulate(dt);
+}
+
+void RenderSystem::EndFrame() {
+    DriveMainCamera();
+    double now = owner.clock().frameScaledTime();
+    for (auto& t : Snapshot(trailList))
+        if (TrailRenderer* trail = t.Get())
+            if (trail->isActiveAndEnabled()) trail->Step(now);
+    RunCulling();
+    if (output != nullptr) output->Render(frame);
+}
+
+void RenderSystem::Shutdown() { output = nullptr; }
+
+void RenderSystem::DriveMainCamera() {
+    VirtualCamera* rig = ActiveVirtualCamera();
+    if (rig == nullptr) return;
+    Camera* camera = MainCamera();
+    if (camera == nullptr) return;
+    camera->transform()->SetPositionAndRotation(rig->CameraPosition(), rig->CameraRotation());
+    if (rig->fieldOfView > 0) camera->fieldOfView = rig->fieldOfView;
+}
+
+void RenderSystem::RunCulling() {
+    frame = RenderFrame{};
+    frame.screenWidth = owner.device().ScreenWidth();
+    frame.screenHeight = owner.device().ScreenHeight();
+    frame.settings = &renderSettings;
+    frame.sun = Sun();
+
+    std::vector<Camera*> ordered;
+    for (Camera* c : cameraList)
+        if (c->IsAlive() && c->isActiveAndEnabled()) ordered.push_back(c);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    // World bounds once per pass, shared by every camera.
+    struct Candidate {
+        MeshRenderer* renderer;
+        Bounds bounds;
+        float radius;
+        int layer;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(rendererList.size());
+    for (MeshRenderer* r : rendererList) {
+        r->seenThisPass = false;
+        if (!r->isActiveAndEnabled() || r->mesh() == nullptr) continue;
+        Bounds b = r->bounds();
+        candidates.push_back({r, b, b.extents.Magnitude(), r->gameObject()->layer()});
+    }
+
+    for (Camera* camera : ordered) {
+        RenderView view;
+        view.camera = camera;
+        view.position = camera->transform()->position();
+        view.view = camera->worldToCameraMatrix();
+        view.projection = camera->projectionMatrix();
+        view.pixelRect = camera->pixelRect();
+        Vector3 forward = camera->transform()->forward();
+        Plane planes[6];
+        FrustumPlanes(view.projection * view.view, planes);
+
+        for (const Candidate& c : candidates) {
+            if (!LayerDrawn(*camera, c.layer)) continue;
+            if (ViewDistance(*camera, view.position, forward, c.bounds.center) > camera->CullDistanceOf(c.layer)) continue;
+            if (!SphereInFrustum(planes, c.bounds.center, c.radius)) continue;
+            view.renderers.push_back(c.renderer);
+            c.renderer->seenThisPass = true;
+        }
+        for (ParticleSystem* p : particleList) {
+            if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
+            int layer = p->gameObject()->layer();
+            if (!LayerDrawn(*camera, layer)) continue;
+            if (ViewDistance(*camera, view.position, forward, p->transform()->position()) > camera->CullDistanceOf(layer))
+                continue;
+            view.particles.push_back(p);
+        }
+        for (TrailRenderer* t : trailList)
+            if (t->isActiveAndEnabled() && t->positionCount() > 1 && LayerDrawn(*camera, t->gameObject()->layer()))
+                view.trails.push_back(t);
+        for (LensFlare* f : flareList)
+            if (f->isActiveAndEnabled() && f->brightness > 0 && LayerDrawn(*camera, f->gameObject()->layer()))
+                view.flares.push_back(f);
+        frame.views.push_back(std::move(view));
+    }
+
+    // Edges after the whole pass, so a handler sees every renderer's final state.
+    std::vector<std::pair<Ref<MeshRenderer>, bool>> edges;
+    for (MeshRenderer* r : rendererList)
+        if (r->seenThisPass != r->visible) {
+            r->visible = r->seenThisPass;
+            edges.emplace_back(r, r->visible);
+        }
+    for (auto& gone : leftWhileVisible)
+        if (MeshRenderer* r = gone.Get())
+            if (r->visible && std::find(rendererList.begin(), rendererList.end(), r) == rendererList.end()) {
+                r->visible = false;
+                edges.emplace_back(r, false);
+            }
+    leftWhileVisible.clear();
+    for (auto& [ref, visible] : edges)
+        if (MeshRenderer* r = ref.Get()) SendVisibility(r, visible);
+}
+
+void RenderSystem::SendVisibility(MeshRenderer* renderer, bool visible) {
+    GameObject* go = renderer->gameObject();
+    std::vector<Ref<Component>> targets;
+    for (auto& c : go->AllComponents()) targets.emplace_back(c.get());
+    for (auto& t : targets) {
+        Component* c = t.Get();
+        if (c == nullptr) continue;
+        if (visible) owner.Guard(c, "OnBecameVisible", [&] { c->OnBecameVisible(); });
+        else owner.Guard(c, "OnBecameInvisible", [&] { c->OnBecameInvisible(); });
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,59 @@
+#include "engine/render/TrailRenderer.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/RenderSystem.h"
+
+namespace Engine {
+
+AERO_TYPE(Engine::TrailRenderer, "Engine.TrailRenderer", Engine::Component) {
+    t.Field("time", &TrailRenderer::time);
+    t.Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    t.Field("emitting", &TrailRenderer::emitting);
+    t.Field("autodestruct", &TrailRenderer::autodestruct);
+    t.Field("startWidth", &TrailRenderer::startWidth);
+    t.Field("endWidth", &TrailRenderer::endWidth);
+    t.Field("startColour", &TrailRenderer::startColour);
+    t.Field("endColour", &TrailRenderer::endColour);
+}
+
+TrailRenderer::~TrailRenderer() {
+    if (system != nullptr) system->Remove(this);
+}
+
+float TrailRenderer::PointAge(int index) const {
+    return static_cast<float>(clock - points[static_cast<size_t>(index)].born);
+}
+
+void TrailRenderer::Step(double now) {
+    clock = now;
+    while (!points.empty() && now - points.front().born > time) points.erase(points.begin());
+    if (emitting) {
+        Vector3 here = transform()->position();
+        if (points.empty() || Vector3::Distance(points.back().position, here) >= minVertexDistance) {
+            points.push_back({here, now});
+            hadPoints = true;
+        }
+    }
+    if (autodestruct && hadPoints && points.empty()) {
+        hadPoints = false;
+        if (system != nullptr) system->runtime().Destroy(gameObject());
+    }
+}
+
+void TrailRenderer::OnEnable() {
+    system = RenderSystem::Current();
+    if (system != nullptr) system->Add(this);
+}
+
+void TrailRenderer::OnDisable() {
+    if (system != nullptr) system->Remove(this);
+}
+
+void TrailRenderer::OnDestroy() {
+    if (system != nullptr) system->Remove(this);
+    system = nullptr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#pragma once
+// A camera rig that drives the main camera's pose while it is the highest-priority live one.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+class RenderSystem;
+
+class VirtualCamera : public Component {
+public:
+    ~VirtualCamera() override;
+    bool IsBehaviour() const override { return false; }
+
+    int priority = 10;
+    // The camera sits this far behind the rig along its forward axis (an orbit); 0 sits on the rig.
+    float followDistance = 0;
+    // When set, the camera turns to face it.
+    Ref<Transform> lookAt;
+    // 0 keeps the camera's own field of view.
+    float fieldOfView = 0;
+
+    // The pose the main camera takes from this rig.
+    Vector3 CameraPosition() const;
+    Quaternion CameraRotation() const;
+    // Orders live rigs of equal priority: the latest enabled wins.
+    int64_t activation() const { return activationSequence; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    RenderSystem* system = nullptr;
+    int64_t activationSequence = 0;
+};
+
+}  // namespace Engine

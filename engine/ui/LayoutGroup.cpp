@@ -1,0 +1,132 @@
+#include "engine/ui/LayoutGroup.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace Engine {
+
+namespace {
+
+struct Child {
+    RectTransform* rect = nullptr;
+    float preferred[2] = {0, 0};
+    float minimum[2] = {0, 0};
+    float flexible[2] = {0, 0};
+    float current[2] = {0, 0};
+};
+
+// 0 at the start of the axis (left, top), 1 at its end.
+float AlignmentOnAxis(TextAnchor a, int axis) {
+    int i = static_cast<int>(a);
+    return axis == 0 ? (i % 3) * 0.5f : (i / 3) * 0.5f;
+}
+
+}  // namespace
+
+void LayoutGroup::Arrange(const RectTransform::Layout& ownLayout) {
+    const Rect& own = ownLayout.rect;
+    std::vector<Child> children;
+    for (Transform* t : transform()->Children()) {
+        GameObject* go = t->gameObject();
+        if (go == nullptr || !go->activeSelf()) continue;
+        auto* r = go->GetComponent<RectTransform>();
+        if (r == nullptr) continue;
+        auto* e = go->GetComponent<LayoutElement>();
+        if (e != nullptr && e->enabled() && e->ignoreLayout) continue;
+        Child c;
+        c.rect = r;
+        Rect current = r->LayoutIn(ownLayout).rect;
+        c.current[0] = current.width;
+        c.current[1] = current.height;
+        const bool controls[2] = {childControlWidth, childControlHeight};
+        for (int ax = 0; ax < 2; ++ax) {
+            // A controlled size comes only from the element (never from what the group wrote last time).
+            float pref = controls[ax] ? 0.0f : current.size()[ax];
+            float mn = 0, flex = 0;
+            if (e != nullptr && e->enabled()) {
+                float ep = ax == 0 ? e->preferredWidth : e->preferredHeight;
+                float em = ax == 0 ? e->minWidth : e->minHeight;
+                float ef = ax == 0 ? e->flexibleWidth : e->flexibleHeight;
+                if (ep >= 0) pref = ep;
+                if (em >= 0) mn = em;
+                if (ef >= 0) flex = ef;
+            }
+            bool expand = ax == 0 ? childForceExpandWidth : childForceExpandHeight;
+            if (expand) flex = std::max(flex, 1.0f);
+            c.minimum[ax] = mn;
+            c.preferred[ax] = std::max(pref, mn);
+            c.flexible[ax] = flex;
+        }
+        children.push_back(c);
+    }
+    if (reverseArrangement) std::reverse(children.begin(), children.end());
+    if (children.empty()) return;
+
+    const int main = static_cast<int>(axis);
+    const int cross = 1 - main;
+    const float inner[2] = {own.width - padding.left - padding.right, own.height - padding.top - padding.bottom};
+    const float startInset[2] = {static_cast<float>(padding.left), static_cast<float>(padding.top)};
+    const bool control[2] = {childControlWidth, childControlHeight};
+
+    // Main axis: preferred sizes, then the space left over shared by flexible weight.
+    float total = spacing * static_cast<float>(children.size() - 1);
+    float flexTotal = 0;
+    for (auto& c : children) {
+        total += c.preferred[main];
+        flexTotal += c.flexible[main];
+    }
+    float extra = inner[main] - total;
+    float position = startInset[main];
+    if (flexTotal <= 0 || extra < 0) position += std::max(0.0f, extra) * AlignmentOnAxis(childAlignment, main);
+    for (auto& c : children) {
+        float slot = c.preferred[main];
+        if (extra > 0 && flexTotal > 0) slot += extra * c.flexible[main] / flexTotal;
+        float size = control[main] ? slot : c.current[main];
+        float offset = control[main] ? 0 : (slot - size) * AlignmentOnAxis(childAlignment, main);
+        c.rect->SetInsetAndSizeFromParentEdge(main == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
+                                              position + offset, size);
+        position += slot + spacing;
+
+        // Cross axis: the whole inner size for flexible children, else the preferred one, aligned.
+        float available = inner[cross];
+        float crossSize = control[cross] ? (c.flexible[cross] > 0 ? available : std::min(c.preferred[cross], available))
+                                         : c.current[cross];
+        crossSize = std::max(crossSize, control[cross] ? c.minimum[cross] : crossSize);
+        float crossPos = startInset[cross] + (available - crossSize) * AlignmentOnAxis(childAlignment, cross);
+        c.rect->SetInsetAndSizeFromParentEdge(cross == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, crossPos,
+                                              crossSize);
+    }
+}
+
+}  // namespace Engine
+
+AERO_ENUM(Engine::LayoutGroup::Axis, {{"Horizontal", 0}, {"Vertical", 1}});
+
+AERO_RECORD(Engine::RectOffset, "Engine.RectOffset") {
+    t.Field("left", &Engine::RectOffset::left);
+    t.Field("right", &Engine::RectOffset::right);
+    t.Field("top", &Engine::RectOffset::top);
+    t.Field("bottom", &Engine::RectOffset::bottom);
+}
+
+AERO_TYPE(Engine::LayoutGroup, "Engine.LayoutGroup", Engine::Component) {
+    t.Field("axis", &Engine::LayoutGroup::axis);
+    t.Field("padding", &Engine::LayoutGroup::padding);
+    t.Field("spacing", &Engine::LayoutGroup::spacing);
+    t.Field("childAlignment", &Engine::LayoutGroup::childAlignment);
+    t.Field("reverseArrangement", &Engine::LayoutGroup::reverseArrangement);
+    t.Field("childControlWidth", &Engine::LayoutGroup::childControlWidth);
+    t.Field("childControlHeight", &Engine::LayoutGroup::childControlHeight);
+    t.Field("childForceExpandWidth", &Engine::LayoutGroup::childForceExpandWidth);
+    t.Field("childForceExpandHeight", &Engine::LayoutGroup::childForceExpandHeight);
+}
+AERO_TYPE(Engine::HorizontalLayoutGroup, "Engine.HorizontalLayoutGroup", Engine::LayoutGroup) {}
+AERO_TYPE(Engine::VerticalLayoutGroup, "Engine.VerticalLayoutGroup", Engine::LayoutGroup) {}

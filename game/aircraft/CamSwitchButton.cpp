@@ -1,0 +1,7 @@
+#include "game/aircraft/CamSwitchButton.h"
+
+#include "engine/core/TypeRegistry.h"
+
+AERO_TYPE(Foundation::OnScreen::CamSwitchButton, "Foundation.OnScreen.CamSwitchButton", Engine::Component) {
+    t.Field("OnCamSwitchPressed", &Foundation::OnScreen::CamSwitchButton::OnCamSwitchPressed);
+}

@@ -1,0 +1,104 @@
+#include "game/services/CrossPlatformManager.h"
+
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/StaticsRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/services/FirebaseAnalyticsManager.h"
+
+namespace {
+
+Engine::Ref<CrossPlatformManager>& Stored() {
+    static Engine::Ref<CrossPlatformManager> stored;
+    static const bool registered = Engine::StaticsRegistry::Register([] { stored.Reset(); });
+    (void)registered;
+    return stored;
+}
+
+}  // namespace
+
+CrossPlatformManager* CrossPlatformManager::instance() { return Stored().Get(); }
+
+Engine::Event<>& CrossPlatformManager::OnStoreInitializeFinished() {
+    static Engine::Event<> event;
+    static const bool registered = Engine::StaticsRegistry::Register([] { event.Clear(); });
+    (void)registered;
+    return event;
+}
+
+Engine::Event<>& CrossPlatformManager::OnStoreInitializeSuccessful() {
+    static Engine::Event<> event;
+    static const bool registered = Engine::StaticsRegistry::Register([] { event.Clear(); });
+    (void)registered;
+    return event;
+}
+
+Engine::Event<const std::string&>& CrossPlatformManager::OnStoreInitializeFailed() {
+    static Engine::Event<const std::string&> event;
+    static const bool registered = Engine::StaticsRegistry::Register([] { event.Clear(); });
+    (void)registered;
+    return event;
+}
+
+StoreKind CrossPlatformManager::GetActiveStore() {
+    CrossPlatformManager* manager = instance();
+    if (manager != nullptr && manager->targetAndroidStore == AndroidStoreKind::AmazonAppStore)
+        return StoreKind::AmazonAppStore;
+    return StoreKind::GooglePlay;
+}
+
+std::string CrossPlatformManager::CleanStoreName(StoreKind kind, bool useGenericIfUnknown) {
+    switch (kind) {
+        case StoreKind::GooglePlay: return "Google Play Store";
+        case StoreKind::AmazonAppStore: return "Amazon App Store";
+        case StoreKind::MacAppStore: return "Mac App Store";
+        case StoreKind::AppleAppStore: return "Apple App Store";
+        case StoreKind::WinRT: return "Windows Store";
+        default: break;
+    }
+    if (useGenericIfUnknown) return "App Store";
+    // Lower case, then the first letter of each word upper case.
+    std::string name = StoreKindName(kind);
+    bool start = true;
+    for (char& c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
+        start = !std::isalnum(u);
+    }
+    return name;
+}
+
+std::string CrossPlatformManager::GetCleanStoreName(bool useGenericIfUnknown) {
+    return CleanStoreName(GetActiveStore(), useGenericIfUnknown);
+}
+
+std::string CrossPlatformManager::GetUniversalPackageName() { return {}; }
+
+void CrossPlatformManager::Awake() {
+    if (!Stored()) Stored() = this;
+}
+
+void CrossPlatformManager::Start() { OnInitialized(); }
+
+void CrossPlatformManager::OnInitialized() {
+    initialized = true;
+    std::string store = StoreKindName(GetActiveStore());
+    FirebaseAnalyticsManager::LogEvent(ZumbrelEventCategory::ZumbrelScripts::APP_STORE(), store);
+    FirebaseAnalyticsManager::SetUserProperty("app_store", store);
+    OnStoreInitializeSuccessful().Raise();
+    OnStoreInitializeFinished().Raise();
+}
+
+void CrossPlatformManager::OnInitializeFailed(const std::string& error) {
+    Engine::Log::Error("Store Initialization Failed - " + error, this);
+    OnStoreInitializeFailed().Raise(error);
+    OnStoreInitializeFinished().Raise();
+}
+
+AERO_ENUM(AndroidStoreKind, {{"GooglePlay", 0}, {"AmazonAppStore", 1}, {"NotSpecified", 3}});
+
+AERO_TYPE(CrossPlatformManager, "CrossPlatformManager", Engine::Component) {
+    t.Field("targetAndroidStore", &CrossPlatformManager::targetAndroidStore);
+}

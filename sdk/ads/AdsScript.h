@@ -1,0 +1,63 @@
+#pragma once
+// What the ads stand-in answers: start-up and its adapters, loads per unit id, shows, and the ad inspector.
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdk/Timing.h"
+#include "sdk/ads/AdTypes.h"
+#include "sdk/ads/InitializationStatus.h"
+
+namespace Sdk::Ads {
+
+struct AdapterScript {
+    std::string name;
+    AdapterState state = AdapterState::Ready;
+    std::string description = "Ready";
+    // A not-ready adapter turns ready this many frames after the start-up answer; negative: never.
+    int readyAfterFrames = -1;
+};
+
+struct InitScript {
+    Timing timing = Timing::AtOnce();
+    // The answer carries no status at all.
+    bool nullStatus = false;
+    std::vector<AdapterScript> adapters{{"ChartboostAdapter"}, {"SecondNetworkAdapter"}};
+};
+
+struct LoadAnswer {
+    std::optional<LoadAdError> error;
+    Timing timing = Timing::AfterFrames(1);
+};
+
+struct ShowScript {
+    // Opened this long after the show; never: the advert never opens (and so never closes).
+    Timing opened = Timing::AfterFrames(1);
+    // Rewarded kinds: the reward, or none.
+    std::optional<Reward> reward = Reward{"coins", 1};
+    // The reward comes this many real seconds after the close instead of before it.
+    std::optional<double> rewardSecondsAfterClose;
+    // Closed this long after opening.
+    Timing closed = Timing::AfterFrames(1);
+};
+
+struct AdsScript {
+    InitScript init;
+    LoadAnswer load;
+    // Answers for one unit id, used before the default.
+    std::map<std::string, std::deque<LoadAnswer>> loadsByUnit;
+    ShowScript show;
+    std::optional<AdError> inspectorError;
+
+    LoadAnswer NextLoad(const std::string& unitId) {
+        auto it = loadsByUnit.find(unitId);
+        if (it == loadsByUnit.end() || it->second.empty()) return load;
+        LoadAnswer next = it->second.front();
+        it->second.pop_front();
+        return next;
+    }
+};
+
+}  // namespace Sdk::Ads

@@ -1,0 +1,54 @@
+#pragma once
+// What the consent stand-in answers: per operation a queue of answers, then a default one.
+#include <deque>
+#include <optional>
+
+#include "sdk/Timing.h"
+#include "sdk/consent/ConsentTypes.h"
+
+namespace Sdk::Consent {
+
+struct UpdateAnswer {
+    std::optional<FormError> error;
+    // Applied when the update succeeds.
+    ConsentStatus status = ConsentStatus::NotRequired;
+    PrivacyOptionsRequirementStatus privacyOptions = PrivacyOptionsRequirementStatus::NotRequired;
+    // Unset: ads may be requested once the status is NotRequired or Obtained.
+    std::optional<bool> canRequestAds;
+    Timing timing = Timing::AtOnce();
+    Delivery delivery = Delivery::Worker;
+};
+
+struct FormAnswer {
+    std::optional<FormError> error;
+    Timing timing = Timing::AtOnce();
+    Delivery delivery = Delivery::Worker;
+};
+
+struct ConsentScript {
+    UpdateAnswer update;
+    std::deque<UpdateAnswer> updates;
+    FormAnswer formLoad;
+    std::deque<FormAnswer> formLoads;
+    // How a shown form goes away: by hand (the player or the test) unless a timing says otherwise.
+    FormAnswer formDismiss{std::nullopt, Timing::Manual(), Delivery::Worker};
+    // The status a dismissed consent form leaves.
+    ConsentStatus statusAfterForm = ConsentStatus::Obtained;
+    // A form shown once refuses to show again.
+    bool singleUseForms = false;
+
+    UpdateAnswer NextUpdate() {
+        if (updates.empty()) return update;
+        UpdateAnswer next = updates.front();
+        updates.pop_front();
+        return next;
+    }
+    FormAnswer NextFormLoad() {
+        if (formLoads.empty()) return formLoad;
+        FormAnswer next = formLoads.front();
+        formLoads.pop_front();
+        return next;
+    }
+};
+
+}  // namespace Sdk::Consent

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptRunner.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+using namespace Engine;
+
+namespace {
+
+// Shows its target after `delay` frames and logs "Ready!"; counts Escape presses and reads the tilt.
+class Director : public Component {
+public:
+    int delay = 5;
+    int frame = 0;
+    int escapes = 0;
+    Vector3 tilt;
+    Ref<GameObject> target;
+    void Update() override {
+        if (++frame == delay) {
+            if (target) target->SetActive(true);
+            Log::Info("Ready!");
+        }
+        if (Input::GetKeyDown(KeyCode::Escape)) ++escapes;
+        tilt = Input::acceleration();
+    }
+};
+
+}  // namespace
+
+AERO_TYPE(Director, "Tests.Input.Director", Engine::Component) {
+    t.Field("delay", &Director::delay);
+    t.Field("escapes", &Director::escapes);
+    t.Field("tilt", &Director::tilt);
+}
+
+namespace {
+
+struct ScriptRunnerTest : ::testing::Test {
+    Runtime rt{[] {
+        RuntimeOptions o;
+        o.loadProject = false;
+        return o;
+    }()};
+    ScriptRunner runner{rt};
+    Director* director = nullptr;
+    GameObject* menu = nullptr;
+
+    ScriptRunnerTest() {
+        Log::SetStderrEnabled(false);
+        rt.device().SetScreen(1280, 720, 96);
+        Scene* scene = rt.CreateScene("main");
+        GameObject* canvas = rt.CreateGameObject("Canvas", scene);
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        menu = Child("Menu", canvas, {0, 0}, {600, 400});
+        GameObject* label = Child("Label", menu, {0, 150}, {300, 40});
+        label->AddComponent<Text>()->text = "Idle";
+        GameObject* play = Child("Play", menu, {0, 0}, {200, 80});
+        play->AddComponent<Image>();
+        play->AddComponent<Button>()->onClick.AddListener([label] { label->GetComponent<Text>()->text = "Go!"; });
+        GameObject* volume = Child("Volume", menu, {0, -100}, {200, 20});
+        volume->AddComponent<Slider>();
+        GameObject* sound = Child("Sound", menu, {200, -100}, {20, 20});
+        sound->AddComponent<Toggle>();
+        menu->SetActive(false);
+        GameObject* d = rt.CreateGameObject("Director", scene);
+        director = d->AddComponent<Director>();
+        director->target = menu;
+    }
+    ~ScriptRunnerTest() override { Log::SetStderrEnabled(true); }
+
+    GameObject* Child(const std::string& name, GameObject* parent, Vector2 at, Vector2 size) {
+        GameObject* go = rt.CreateGameObject(name);
+        go->transform()->SetParent(parent->transform(), false);
+        auto* r = go->AddComponent<RectTransform>();
+        r->anchoredPosition = at;
+        r->sizeDelta = size;
+        return go;
+    }
+
+    // Runs the script to its end (at most `frames` frames); returns whether it passed.
+    bool Run(const std::string& script, int frames = 2000) {
+        std::string error;
+        EXPECT_TRUE(runner.LoadText(script, "t.script", error)) << error;
+        for (int i = 0; i < frames && !runner.Finished(); ++i) {
+            runner.Tick();
+            if (runner.Finished()) break;
+            rt.Step();
+        }
+        return runner.Finished() && !runner.Failed();
+    }
+};
+
+TEST_F(ScriptRunnerTest, SyntaxErrorsNameTheLine) {
+    struct Case {
+        const char* script;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"wait frames 2\njump 3\n", "t.script:2: unknown command 'jump'"},
+        {"# comment\n\nwait frames two\n", "t.script:3: usage: wait frames N"},
+        {"click \"Canvas/Menu\n", "t.script:1: a quote is not closed"},
+        {"key press Hyper\n", "t.script:1: unknown key 'Hyper'"},
+        {"check field \"A\" Engine.Nope value 1\n", "t.script:1: unknown type 'Engine.Nope'"},
+        {"wait active \"A\" 10 20\n", "t.script:1: usage: wait active PATH [FRAMES]"},
+        {"touch down 0 on\n", "t.script:1: usage: touch down FINGER on PATH [DX DY]"},
+        {"set toggle \"A\" maybe\n", "t.script:1: usage: set toggle PATH on|off"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(runner.LoadText(c.script, "t.script", error)) << c.script;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
+
+TEST_F(ScriptRunnerTest, WaitsActionsAndChecksPlayAMenu) {
+    EXPECT_TRUE(Run(R"(
+        # the menu shows after five frames
+        wait active "Canvas/Menu" 30
+        wait log "Ready!"
+        check text "Canvas/Menu/Label" "Idle"
+        click "Canvas/Menu/Play"
+        check text "Canvas/Menu/Label" "Go!"
+        set slider "Canvas/Menu/Volume" 0.75
+        check field "Canvas/Menu/Volume" Engine.Slider value 0.75
+        set toggle "Canvas/Menu/Sound" on
+        check field "Canvas/Menu/Sound" Engine.Toggle isOn true
+        key press Escape
+        wait field "Director" Tests.Input.Director escapes 1 5
+        tilt 0.1 0.2 -0.9
+        wait frames 1
+        check field "Director" Tests.Input.Director tilt [0.1, 0.2, -0.9]
+        check log "Ready!"
+        check nolog "Crash"
+    )")) << runner.Message();
+    EXPECT_NE(runner.Message().find("passed"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, ATapGoesThroughHitTestingAndNeedsFrames) {
+    EXPECT_TRUE(Run(R"(
+        wait active "Canvas/Menu"
+        tap "Canvas/Menu/Play"
+        check text "Canvas/Menu/Label" "Idle"
+        wait text "Canvas/Menu/Label" "Go!" 2
+    )")) << runner.Message();
+}
+
+TEST_F(ScriptRunnerTest, FailuresEndTheRunAndNameTheScriptLine) {
+    struct Case {
+        const char* script;
+        const char* fragment;
+    };
+    // In order: the first ones run while the menu is still hidden (it shows at frame 5).
+    const Case cases[] = {
+        {"check active \"Canvas/Menu\"\n", "t.script:1: check active \"Canvas/Menu\": it is not active"},
+        {"click \"Canvas/Menu/Play\"\n", "t.script:1: click \"Canvas/Menu/Play\": 'Play' is not active"},
+        {"check field \"Canvas/Menu/Volume\" Engine.Toggle isOn true\n", "no Engine.Toggle on \"Canvas/Menu/Volume\""},
+        {"check field \"Canvas/Menu/Volume\" Engine.Slider speed 1\n", "Engine.Slider has no field 'speed'"},
+        {"touch move 3 by 1 1\n", "finger 3 is not down"},
+        {"wait log \"Never\" 2\n", "t.script:1: wait log \"Never\" 2: no log line contained \"Never\" after 2 frames"},
+        {"wait frames 1\nwait active \"Canvas/Missing\" 3\n",
+         "t.script:2: wait active \"Canvas/Missing\" 3: no object at that path after 3 frames"},
+        {"wait active \"Canvas/Menu\"\ncheck text \"Canvas/Menu/Label\" \"Busy\"\n",
+         "t.script:2: check text \"Canvas/Menu/Label\" \"Busy\": the text is \"Idle\""},
+        {"check field \"Canvas/Menu/Volume\" Engine.Slider value 0.5\n", "the value is 0.0"},
+        {"wait seconds 1 10\n", "the time had not passed after 10 frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_FALSE(Run(c.script));
+        EXPECT_TRUE(runner.Failed());
+        EXPECT_NE(runner.Message().find(c.fragment), std::string::npos) << runner.Message();
+    }
+}
+
+TEST_F(ScriptRunnerTest, TimeWaitsCountGameAndRealSecondsAndEndStopsEarly) {
+    int before = static_cast<int>(rt.clock().frameCount());
+    EXPECT_TRUE(Run("wait seconds 0.5\n"));
+    EXPECT_EQ(rt.clock().frameCount() - before, 30);
+    rt.clock().SetTimeScale(0);
+    before = static_cast<int>(rt.clock().frameCount());
+    EXPECT_TRUE(Run("wait realtime 0.25\nend\nwait frames 100\n"));
+    EXPECT_EQ(rt.clock().frameCount() - before, 15);
+    EXPECT_NE(runner.Message().find("ended at line 2"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, TouchesOnWidgetsAndSwipesInjectOnePhasePerFrame) {
+    std::string error;
+    ASSERT_TRUE(runner.LoadText("wait active \"Canvas/Menu\"\nswipe 1 on \"Canvas/Menu/Play\" 40 0 4\n", "t.script", error));
+    std::vector<TouchPhase> phases;
+    std::vector<float> xs;
+    for (int i = 0; i < 60 && !runner.Finished(); ++i) {
+        runner.Tick();
+        rt.Step();
+        if (Input::touchCount() > 0) {
+            phases.push_back(Input::GetTouch(0).phase);
+            xs.push_back(Input::GetTouch(0).position.x);
+        }
+    }
+    rt.Step();
+    if (Input::touchCount() > 0) phases.push_back(Input::GetTouch(0).phase);
+    ASSERT_FALSE(runner.Failed()) << runner.Message();
+    std::vector<TouchPhase> expected{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved,
+                                     TouchPhase::Moved, TouchPhase::Ended};
+    EXPECT_EQ(phases, expected);
+    ASSERT_GE(xs.size(), 5u);
+    EXPECT_FLOAT_EQ(xs[0], 640);
+    EXPECT_FLOAT_EQ(xs[4], 680);
+}
+
+TEST_F(ScriptRunnerTest, PathsFindRootsThenChildrenInactiveOnesToo) {
+    EXPECT_EQ(ScriptRunner::FindByPath(rt, "Canvas/Menu/Play")->GetName(), "Play");
+    EXPECT_EQ(ScriptRunner::FindByPath(rt, "/Canvas/Menu/"), menu);
+    EXPECT_EQ(ScriptRunner::FindByPath(rt, "Canvas/Play"), nullptr);
+    EXPECT_EQ(ScriptRunner::FindByPath(rt, ""), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Animator.h"
+#include "engine/render/AnimatorController.h"
+
+using namespace Engine;
+
+namespace {
+
+// Gear: "Down" (1 s) and "Up" (2 s) by the bool "Gear"; "Land" from any state by a trigger, back to "Down"
+// once it has played through; "Fast" is entered while the float "Speed" is above 5, blending for 0.5 s.
+const char* kController = R"({"type": "Engine.AnimatorController", "fields": {
+  "parameters": [{"name": "Gear", "type": "bool", "defaultBool": true}, {"name": "Land", "type": "trigger"},
+                 {"name": "Speed", "type": "float"}, {"name": "Mode", "type": "int"}],
+  "defaultState": "Down",
+  "states": [{"name": "Up", "length": 2}, {"name": "Down", "length": 1, "loop": true},
+             {"name": "Land", "length": 0.5}, {"name": "Fast", "length": 1, "speedParameter": "Speed"}],
+  "transitions": [
+    {"from": "Down", "to": "Up", "conditions": [{"parameter": "Gear", "mode": "ifNot"}]},
+    {"from": "Up", "to": "Down", "conditions": [{"parameter": "Gear", "mode": "if"}]},
+    {"from": "Any", "to": "Land", "conditions": [{"parameter": "Land", "mode": "if"}]},
+    {"from": "Land", "to": "Down", "hasExitTime": true, "exitTime": 1},
+    {"from": "Down", "to": "Fast", "duration": 0.5, "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 5},
+                                                                     {"parameter": "Mode", "mode": "equals", "threshold": 2}]}
+  ]}})";
+
+struct AnimatorTest : ::testing::Test {
+    Runtime rt{[] {
+        RuntimeOptions o;
+        o.loadProject = false;
+        return o;
+    }()};
+    Animator* animator = nullptr;
+
+    void SetUp() override {
+        std::vector<std::string> errors;
+        auto asset = rt.loader().BuildAsset(JsonValue::parse(kController), "gear.json", errors);
+        ASSERT_TRUE(asset) << (errors.empty() ? "" : errors.front());
+        auto* controller = static_cast<AnimatorController*>(rt.assets().Add("assets/gear.json", std::move(asset)));
+        rt.CreateScene("t");
+        GameObject* go = rt.CreateGameObject("Plane");
+        animator = go->AddComponent<Animator>();
+        animator->controller = controller;
+    }
+    std::string State() const { return animator->GetCurrentAnimatorStateInfo().name; }
+};
+
+TEST_F(AnimatorTest, BoolTransitionsBothWays) {
+    rt.Step();
+    EXPECT_EQ(State(), "Down");
+    EXPECT_TRUE(animator->GetBool("Gear"));
+    animator->SetBool("Gear", false);
+    rt.Step();
+    EXPECT_EQ(State(), "Up");
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Up"));
+    rt.StepFrames(30);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.25f, 0.01f);
+    animator->SetBool("Gear", true);
+    rt.Step();
+    EXPECT_EQ(State(), "Down");
+}
+
+TEST_F(AnimatorTest, TriggerFiresOnceAndExitTimeReturns) {
+    animator->SetTrigger("Land");
+    rt.Step();
+    EXPECT_EQ(State(), "Land");
+    // Consumed: the any-state transition does not re-enter Land.
+    EXPECT_FALSE(animator->GetBool("Land"));
+    rt.StepFrames(20);  // 0.33 s of a 0.5 s state
+    EXPECT_EQ(State(), "Land");
+    rt.StepFrames(12);
+    EXPECT_EQ(State(), "Down");
+}
+
+TEST_F(AnimatorTest, AllConditionsMustHoldAndDurationBlends) {
+    animator->SetFloat("Speed", 6);
+    rt.Step();
+    EXPECT_EQ(State(), "Down") << "Mode is not 2 yet";
+    animator->SetInteger("Mode", 2);
+    rt.Step();
+    EXPECT_TRUE(animator->IsInTransition());
+    EXPECT_EQ(State(), "Down");
+    EXPECT_EQ(animator->GetNextAnimatorStateInfo().name, "Fast");
+    rt.StepFrames(30);
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_EQ(State(), "Fast");
+    // The state runs at its speed parameter: 6 x per second over a 1 s clip.
+    float before = animator->GetCurrentAnimatorStateInfo().normalizedTime;
+    rt.StepFrames(6);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo().normalizedTime - before, 0.6f, 0.02f);
+}
+
+TEST_F(AnimatorTest, UnknownParameterWarnsOnceAndDoesNothing) {
+    auto sink = std::make_shared<CapturingLogSink>();
+    Log::SinkHandle handle(sink);
+    animator->SetBool("Flaps", true);
+    animator->SetBool("Flaps", true);
+    animator->SetTrigger("Sit");
+    EXPECT_FALSE(animator->GetBool("Flaps"));
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(sink->Contains(LogLevel::Warning, "'Flaps'"));
+    rt.Step();
+    EXPECT_EQ(State(), "Down");
+}
+
+TEST_F(AnimatorTest, UpdateModesFollowTheirClocks) {
+    animator->SetBool("Gear", false);  // stay in "Up"
+    animator->Play("Up");
+    rt.clock().SetTimeScale(0);
+    rt.StepFrames(30);
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0) << "scaled time stands still";
+    animator->updateMode = AnimatorUpdateMode::UnscaledTime;
+    rt.StepFrames(60);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 0.01f);
+    rt.clock().SetTimeScale(1);
+    animator->updateMode = AnimatorUpdateMode::AnimatePhysics;
+    animator->Play("Up");
+    rt.StepFrames(60);  // 50 fixed steps of 0.02 s
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 0.011f);
+}
+
+}  // namespace

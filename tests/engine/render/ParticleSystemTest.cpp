@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace Engine;
+
+namespace {
+
+class HitLog : public Component {
+public:
+    std::vector<GameObject*> others;
+    void OnParticleCollision(GameObject* other) override { others.push_back(other); }
+};
+
+struct ParticleTest : ::testing::Test {
+    Runtime rt{[] {
+        RuntimeOptions o;
+        o.loadProject = false;
+        return o;
+    }()};
+    ParticleSystem* ps = nullptr;
+
+    void SetUp() override {
+        rt.CreateScene("t");
+        GameObject* go = rt.CreateGameObject("Spray");
+        ps = go->AddComponent<ParticleSystem>();
+        ps->emission.rateOverTime = 30;
+        ps->startLifetime = 1;
+    }
+};
+
+TEST_F(ParticleTest, EmitsAtItsRateAndStopsEmitting) {
+    EXPECT_TRUE(ps->isPlaying()) << "plays on awake";
+    rt.StepFrames(30);  // 0.5 s at 30 per second
+    EXPECT_NEAR(ps->particleCount(), 15, 1);
+    ps->emission.rateOverTime = 0;
+    rt.StepFrames(60);
+    EXPECT_EQ(ps->particleCount(), 0) << "every particle has outlived its 1 s";
+    ps->emission.rateOverTime = 60;
+    ps->Stop();
+    EXPECT_FALSE(ps->isPlaying());
+    rt.StepFrames(10);
+    EXPECT_EQ(ps->particleCount(), 0);
+    ps->Play();
+    rt.StepFrames(10);
+    EXPECT_GT(ps->particleCount(), 5);
+    ps->emission.enabled = false;
+    int before = ps->particleCount();
+    rt.Step();
+    EXPECT_LE(ps->particleCount(), before);
+    ps->Stop(true);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST_F(ParticleTest, OneShotSystemEndsAfterItsDurationAndParticles) {
+    ps->looping = false;
+    ps->duration = 0.25f;
+    ps->startLifetime = 0.25f;
+    ps->Stop(true);
+    ps->Play();
+    rt.StepFrames(10);
+    EXPECT_TRUE(ps->isPlaying());
+    rt.StepFrames(30);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(ParticleTest, CollisionsReachBothObjectsThroughThePhysicsHook) {
+    GameObject* wall = rt.CreateGameObject("Wall");
+    auto* wallLog = wall->AddComponent<HitLog>();
+    auto* ownLog = ps->gameObject()->AddComponent<HitLog>();
+    int casts = 0;
+    rt.System<RenderSystem>().SetParticleRaycast([&](const Vector3& from, const Vector3& to, int mask, ParticleHit& hit) {
+        ++casts;
+        EXPECT_EQ(mask, 1 << 3);
+        if (to.z < 1) return false;  // a wall at z = 1
+        hit.object = wall;
+        hit.point = {to.x, to.y, 1};
+        hit.normal = Vector3::Back();
+        return true;
+    });
+    ps->startSpeed = 10;
+    ps->shapeAngle = 0;
+    ps->collision.enabled = true;
+    ps->collision.collidesWith = LayerMask(1 << 3);
+    rt.StepFrames(12);
+    EXPECT_GT(casts, 0);
+    ASSERT_FALSE(ownLog->others.empty());
+    EXPECT_EQ(ownLog->others.front(), wall);
+    ASSERT_FALSE(wallLog->others.empty());
+    EXPECT_EQ(wallLog->others.front(), ps->gameObject());
+    // Killed at the wall: nothing gets past z = 1.
+    for (const Particle& p : ps->Particles()) EXPECT_LT(ps->WorldPosition(p).z, 1.0f);
+    // One notice per object per frame, however many particles hit.
+    EXPECT_LE(ownLog->others.size(), 12u);
+}
+
+}  // namespace
