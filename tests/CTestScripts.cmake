@@ -7,3 +7,19 @@ add_test(NAME screenshot.test-render
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/render-test-scene.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/test-render)
 set_tests_properties(screenshot.test-render PROPERTIES LABELS "screenshot" TIMEOUT 120)
+
+# Scripted play, headless: every script under tests/scripts runs from an empty data folder.
+file(GLOB PLAY_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.script)
+foreach(script IN LISTS PLAY_SCRIPTS)
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME play.${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/run-play-script.sh $<TARGET_FILE:aerodrome> ${script}
+                   ${CMAKE_BINARY_DIR}/play/${name})
+  set_tests_properties(play.${name} PROPERTIES LABELS "play" TIMEOUT 300)
+endforeach()
+
+# A click at the test scene's button, through the window's real input feed, fires its event.
+add_test(NAME screenshot.click-button
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/click-test-scene.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/click-button)
+set_tests_properties(screenshot.click-button PROPERTIES LABELS "screenshot" TIMEOUT 120)

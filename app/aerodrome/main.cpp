@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/backend/WindowBackend.h"
+#include "engine/input/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
@@ -99,7 +100,6 @@ int main(int argc, char** argv) {
         options.contentRoot = args.contentDir;
         options.dataDir = dataDir.string();
         options.settings = std::make_unique<Engine::SqliteSettingsStore>(dataDir);
-        options.loadFirstScene = true;
         std::optional<Engine::DeviceProfile> profile;
         if (!args.device.empty()) {
             Engine::DeviceProfileResult loaded = Engine::DeviceProfile::FromFile(args.device);
@@ -130,6 +130,15 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        std::unique_ptr<Engine::ScriptRunner> script;
+        if (!args.script.empty()) {
+            script = std::make_unique<Engine::ScriptRunner>(runtime);
+            std::string error;
+            if (!script->Load(args.script, error)) {
+                std::fprintf(stderr, "aerodrome: %s\n", error.c_str());
+                return 2;
+            }
+        }
         runtime.LoadScene(firstScene);
         const double frameTime = 1.0 / 60.0;
         auto last = std::chrono::steady_clock::now();
@@ -144,6 +153,10 @@ int main(int argc, char** argv) {
                 dt = std::chrono::duration<double>(now - last).count();
                 last = now;
             }
+            if (script) {
+                script->Tick();
+                if (script->Finished()) break;
+            }
             runtime.Step(dt);
             if (window) window->Present();
             if (!runtime.contentError().empty()) {
@@ -151,6 +164,18 @@ int main(int argc, char** argv) {
                 return 1;
             }
             if (runtime.quitRequested()) break;
+        }
+        int status = 0;
+        if (script) {
+            if (!script->Finished()) {
+                std::fprintf(stderr, "aerodrome: the script did not finish within the frames run (line %d)\n", script->currentLine());
+                status = 1;
+            } else if (script->Failed()) {
+                std::fprintf(stderr, "aerodrome: %s\n", script->Message().c_str());
+                status = 1;
+            } else {
+                std::fprintf(stderr, "aerodrome: %s\n", script->Message().c_str());
+            }
         }
         if (window && !args.screenshot.empty()) {
             std::string error;
@@ -160,6 +185,7 @@ int main(int argc, char** argv) {
             }
         }
         runtime.Shutdown();
+        if (status != 0) return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "aerodrome: %s\n", e.what());
         return 1;

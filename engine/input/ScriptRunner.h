@@ -43,9 +43,8 @@ public:
     // "Root/Child/Grandchild": a root object of any loaded scene, then children by name (inactive ones too).
     static GameObject* FindByPath(Runtime& runtime, const std::string& path);
 
-    struct Command;
-
 private:
+    struct Command;
     enum class State { Running, Passed, Failed };
     enum class Step { Done, Wait, Fail };
     class LogTap;

@@ -189,12 +189,12 @@ struct PhysicsWorld::Impl {
 
     Runtime& runtime;
     PhysicsWorld& owner;
+    PairFilter filter;  // outlives the Bullet world that holds it
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    PairFilter filter;
     Vector3 gravity{0, -9.81f, 0};
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;

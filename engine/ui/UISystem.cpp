@@ -411,7 +411,8 @@ void UISystem::ProcessPointers() {
             ++it;
         }
     }
-    if (in.mousePresent()) {
+    // With the mouse as finger 0 there is no mouse pointer (as on the device).
+    if (in.mousePresent() && !in.MouseDrivesTouch()) {
         PointerState& p = pointers[PointerEventData::MousePointerId];
         p.data.pointerId = PointerEventData::MousePointerId;
         ProcessPointer(p, in.RawMousePosition(), in.RawMouseButtonDown(0), in.RawMouseButtonUp(0), false, false);

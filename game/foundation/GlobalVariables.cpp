@@ -8,6 +8,7 @@
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/ui/UISystem.h"
 #include "game/ads/AdMob_Manager.h"
 #include "game/ads/ExampleDynamicBannerPositioning.h"
 #include "game/aircraft/AircraftInput.h"
@@ -71,6 +72,8 @@ void GlobalVariables::Start() {
 
 void GlobalVariables::Update() {
     Clock() += Engine::Time::deltaTime();
+    Engine::UISystem* ui = Engine::UISystem::Current();
+    isPointerOverGO = ui != nullptr && ui->IsPointerOverUI(-1);
 }
 
 Engine::GameObject* GlobalVariables::cloudsLowerLayer() {

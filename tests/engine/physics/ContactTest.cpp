@@ -102,6 +102,28 @@ TEST_F(Contacts, TriggerChildOfABodyReportsToItsObjectAndTheBodysObject) {
     EXPECT_EQ(crateLog->Count("TriggerStay:Sensor"), staysBefore);
 }
 
+TEST_F(Contacts, DestroyedOrCopiedBodiesLeaveNoStalePairs) {
+    BoxCollider* ground = Ground();
+    auto* groundLog = ground->gameObject()->AddComponent<ContactLog>();
+    GameObject* crate = Object("Crate", {0, 0.5f, 0});
+    crate->AddComponent<Rigidbody>();
+    Object("Part", {0, 0, 0}, crate)->AddComponent<BoxCollider>();
+    Steps(5);
+    ASSERT_EQ(groundLog->Count("CollisionEnter:Ground->Part"), 1);
+    // A copy lands beside it and reports its own pair; destroying the original ends its pair silently.
+    GameObject* copy = rt->Instantiate(crate, Vector3{3, 0.5f, 0}, Quaternion::Identity());
+    Steps(2);
+    EXPECT_EQ(groundLog->Count("CollisionEnter:Ground->Part"), 2);
+    Object::Destroy(crate);
+    Steps(3);
+    EXPECT_EQ(groundLog->Count("CollisionExit:Ground->Part"), 0);
+    EXPECT_NEAR(copy->transform()->position().y, 0.5f, 0.02f);
+    Object::DestroyImmediate(copy);
+    Steps(2);
+    EXPECT_EQ(groundLog->Count("CollisionExit:Ground->Part"), 0);
+    EXPECT_FALSE(Physics::Raycast({3, 5, 0}, Vector3::Down(), 4.8f));
+}
+
 TEST_F(Contacts, IgnoringALayerPairLetsTouchingBodiesPassFromTheNextStep) {
     Ground();
     Rigidbody* crate = BoxBody("Crate", {0, 0.5f, 0});
