@@ -1,6 +1,5 @@
 // Cost of a stored-settings write of a save-sized document against a bare SQLite upsert.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "RatioReporter.h"
+#include "RawSettingsTable.h"
 #include "engine/io/SqliteSettingsStore.h"
 
 namespace {
@@ -20,14 +20,8 @@ std::string Document(int64_t n) {
     return doc + "}";
 }
 
-std::filesystem::path MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aerodrome-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-}
-
 void StoreSetString(benchmark::State& state) {
-    auto folder = MakeFolder();
+    auto folder = MakeBenchFolder();
     {
         Engine::SqliteSettingsStore store(folder);
         std::string doc = Document(0);
@@ -42,30 +36,18 @@ void StoreSetString(benchmark::State& state) {
 }
 
 void RawUpsert(benchmark::State& state) {
-    auto folder = MakeFolder();
-    sqlite3* db = nullptr;
-    sqlite3_open((folder / "settings.sqlite").c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value, kind TEXT);",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO settings(key, value, kind) VALUES(?1, ?2, 'string') "
-                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value, kind = excluded.kind",
-                       -1, &upsert, nullptr);
-    std::string doc = Document(0);
-    int64_t n = 0;
-    for (auto _ : state) {
-        doc.replace(9, 1, std::to_string(n++ % 10));
-        sqlite3_bind_text(upsert, 1, "LocalGameData", -1, SQLITE_STATIC);
-        sqlite3_bind_text(upsert, 2, doc.data(), static_cast<int>(doc.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_reset(upsert);
+    auto folder = MakeBenchFolder();
+    {
+        RawSettingsTable table(folder);
+        std::string doc = Document(0);
+        std::string error;
+        int64_t n = 0;
+        for (auto _ : state) {
+            doc.replace(9, 1, std::to_string(n++ % 10));
+            if (!table.Upsert("LocalGameData", doc, error)) state.SkipWithError(error.c_str());
+        }
+        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(doc.size()));
-    sqlite3_finalize(upsert);
-    sqlite3_close(db);
     std::filesystem::remove_all(folder);
 }
 
