@@ -1,18 +1,168 @@
 #include "game/aircraft/AircraftInput.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/ui/Button.h"
+#include "game/aircraft/AircraftAirfoilController.h"
+#include "game/aircraft/AircraftEngine.h"
+#include "game/aircraft/AircraftPhysics.h"
+#include "game/aircraft/AircraftThrottleSetter.h"
+#include "game/aircraft/CameraRotator.h"
+#include "engine/ui/Toggle.h"
+#include "game/aircraft/AircraftControlInterface.h"
+#include "game/aircraft/InputSystem.h"
+#include "game/foundation/GlobalVariables.h"
 #include "game/foundation/SaveData.h"
+#include "game/missions/MissionInterface.h"
+#include "game/ui/MenuInterface.h"
 
 namespace Game::Control {
 
-void AircraftInput::Connect(Game::Input::InputReader*) {
-    connected = true;
-    UpdateControlConnection();
+namespace {
+std::string IngameScreenName() {
+    using S = Game::UI::MissionInterface::INGAME_STATE;
+    S state = S::ON_FOOT;
+    if (auto* mission = Game::UI::MissionInterface::FindInstance()) state = mission->ingameState;
+    switch (state) {
+        case S::MISSION: return "ingame_mission";
+        case S::SIDE_MISSION: return "ingame_side_mission";
+        case S::FREEFLIGHT: return "ingame_freeflight";
+        default: return "ingame_on_foot";
+    }
 }
 
-void AircraftInput::Disconnect(Game::Input::InputReader*) { connected = false; }
+void ZeroPivot(const Engine::Ref<Game::Control::CameraRotator>& pivot) {
+    if (pivot) pivot->transform()->SetLocalRotation(Engine::Quaternion::Identity());
+}
+}  // namespace
+
+AircraftInput::AircraftInput() = default;
+AircraftInput::~AircraftInput() = default;
+
+// The object answers `self` from creation: the menu may reach a controllable before its first frame.
+void AircraftInput::Awake() { _g.Reset(gameObject()); }
+
+void AircraftInput::Start() {
+    if (!aircraftPhysics) aircraftPhysics.Reset(GetComponent<Foundation::AircraftPhysics>());
+    if (!aircraftEngine) aircraftEngine.Reset(GetComponent<AircraftEngine>());
+    if (!aircraftAirfoilController) aircraftAirfoilController.Reset(GetComponent<AircraftAirfoilController>());
+    if (thrustNeutral) aircraftThrust = thrustNeutral->value();
+    _g.Reset(gameObject());
+    colliders.clear();
+    for (Engine::Collider* c : GetComponentsInChildren<Engine::Collider>(true)) colliders.emplace_back(c);
+    airplaneRB.Reset(GetComponent<Engine::Rigidbody>());
+    spawnTime = Game::Core::GlobalVariables::time();
+    if (physicMaterial) {
+        ownMaterial = std::make_unique<Engine::PhysicMaterial>();
+        ownMaterial->CopyValuesFrom(*physicMaterial);
+    }
+}
+
+void AircraftInput::Update() {
+    float n = thrustNeutral ? thrustNeutral->value() : 0.0f;
+    float a = aircraftThrust;
+    float m = a < n ? -1.0f : (n < 1 ? (a - n) / (1 - n) : 0.0f);
+    Foundation::AircraftPhysics* physics = aircraftPhysics.Get();
+    if (physics != nullptr) physics->SetThrustInput(physics->isEngineStarted ? m : 0.0f);
+    if (AircraftEngine* engine = aircraftEngine.Get()) engine->SetThrustValue(a);
+
+    Engine::Rigidbody* body = airplaneRB.Get();
+    float speed = body != nullptr ? body->velocity().Magnitude() : 0.0f;
+    if (connected) {
+        if (body != nullptr) body->isKinematic = holdKinematic;
+        auto* cockpit = Game::UI::AircraftControlInterface::FindInstance();
+        if (Engine::GameObject* exit = cockpit != nullptr ? cockpit->_exitVehicle.Get() : nullptr) {
+            auto* mission = Game::UI::MissionInterface::FindInstance();
+            bool inMission = mission != nullptr && mission->isInMission;
+            bool onGround =
+                physics != nullptr && physics->aircraftState == Foundation::AircraftPhysics::AircraftState::OnGround;
+            exit->SetActive(!inMission && onGround && speed < 5);
+        }
+    } else if (body != nullptr) {
+        body->isKinematic = speed < 0.5f && Game::Core::GlobalVariables::time() - spawnTime > 3;
+    }
+}
+
+void AircraftInput::Connect(Game::Input::InputReader* reader) {
+    if (connected) return;
+    if (auto* menu = Game::UI::MenuInterface::FindInstance()) menu->LogScreen(IngameScreenName(), true);
+    if (auto* cockpit = Game::UI::AircraftControlInterface::FindInstance()) cockpit->ActivateInterface();
+    connected = true;
+    if (OnAircraftConnect) OnAircraftConnect->RaiseEvent();
+    controlScheme = Game::Input::InputReader::ControlScheme::Android;
+    if (aircraftPhysics) aircraftPhysics->isControlled = true;
+    SubscribeHub(reader);
+    ZeroPivot(cameraRotator);
+}
+
+void AircraftInput::Disconnect(Game::Input::InputReader*) {
+    auto* cockpit = Game::UI::AircraftControlInterface::FindInstance();
+    if (cockpit != nullptr) cockpit->DeactivateInterface();
+    if (!connected) return;
+    connected = false;
+    if (OnAircraftDisconnect) OnAircraftDisconnect->RaiseEvent();
+    if (aircraftEngine) aircraftEngine->TurnOffEngine();
+    if (aircraftPhysics) aircraftPhysics->isControlled = false;
+    UnsubscribeHub();
+    ZeroPivot(cameraRotator);
+    if (cockpit != nullptr) {
+        if (Engine::Toggle* speedUp = cockpit->_speedUp.Get()) speedUp->SetIsOn(false);
+        cockpit->DeactivateInterface();
+    }
+}
+
+void AircraftInput::SubscribeHub(Game::Input::InputReader* reader) {
+    UnsubscribeHub();
+    if (reader == nullptr) return;
+    hub.Reset(reader);
+    // Each listener checks the connection: a raise that began before a hand-over still reaches it once.
+    auto add = [this](auto& event, auto fn) {
+        Engine::EventToken token = event.Subscribe(this, fn);
+        hubUnsubscribe.push_back([this, &event, token] {
+            if (hub) event.Unsubscribe(token);
+        });
+    };
+    add(reader->Thrust, [this](float v) {
+        if (!connected) return;
+        Thrust(v);
+        if (aircraftEngine) aircraftEngine->SetThrustValue(v);
+    });
+    UpdateControlConnection();
+    add(reader->Yoke, [this](Engine::Vector2 v) {
+        if (connected) Yoke(v);
+    });
+    add(reader->Yoke3D, [this](Engine::Vector3 v) {
+        if (connected) Yoke3D(v);
+    });
+    add(reader->Brake, [this](float b) {
+        if (!connected) return;
+        if (aircraftPhysics) aircraftPhysics->Brake(b);
+        if (auto* setter = GetComponent<Foundation::OnScreen::AircraftThrottleSetter>()) setter->SetBrake(b);
+    });
+    add(reader->EngineStateChanged, [this](bool on) {
+        if (connected && aircraftEngine) aircraftEngine->SetEngineState(on);
+    });
+    add(reader->VehicleInteraction, [this] {
+        if (connected && OnVehicleExit) OnVehicleExit->RaiseEvent();
+    });
+    add(reader->CameraFreeLook, [this](Engine::Vector2 d) {
+        if (connected && cameraRotator) cameraRotator->RotateCam(d);
+    });
+}
+
+void AircraftInput::UnsubscribeHub() {
+    for (auto& undo : hubUnsubscribe) undo();
+    hubUnsubscribe.clear();
+    hub.Reset();
+}
 
 bool AircraftInput::IsUnlocked() const {
     auto& planes = Foundation::SaveData::instance()->unlockedPlanes();
@@ -24,7 +174,10 @@ void AircraftInput::UpdateControlConnection() {
 }
 
 void AircraftInput::Yoke(Engine::Vector2 value) {
-    if (!tiltToSteer) yoke = value;
+    if (tiltToSteer) return;
+    yoke = value;
+    if (aircraftPhysics) aircraftPhysics->yoke = value;
+    if (aircraftAirfoilController) aircraftAirfoilController->yoke = value;
 }
 
 void AircraftInput::Yoke3D(Engine::Vector3 value) {
@@ -32,10 +185,46 @@ void AircraftInput::Yoke3D(Engine::Vector3 value) {
     Engine::Vector2 v{value.x, value.y};
     if (v.SqrMagnitude() > 1) v = v / v.Magnitude();
     yoke = v;
+    if (aircraftPhysics) aircraftPhysics->yoke = v;
+    if (aircraftAirfoilController) aircraftAirfoilController->yoke = v;
+}
+
+void AircraftInput::UpdateFriction(bool areGearsOn) {
+    if (!ownMaterial) return;
+    ownMaterial->staticFriction = areGearsOn ? 0.5f : 5.0f;
+    ownMaterial->dynamicFriction = areGearsOn ? 0.3f : 5.0f;
+    for (auto& c : colliders)
+        if (c && dynamic_cast<Engine::WheelCollider*>(c.Get()) == nullptr) c->sharedMaterial.Reset(ownMaterial.get());
+}
+
+void AircraftInput::OnAircraftDestroy() {
+    if (connected && OnAircraftExploded) OnAircraftExploded->RaiseEvent(nullptr);
+}
+
+void AircraftInput::OnDestroy() {
+    if (connected) {
+        auto* globals = Game::Core::GlobalVariables::FindInstance();
+        if (globals != nullptr && globals->OnControlObjectReceived)
+            globals->OnControlObjectReceived->RaiseEvent(nullptr);
+    }
+    UnsubscribeHub();
+    _g.Reset();
 }
 
 }  // namespace Game::Control
 
 AERO_TYPE(Game::Control::AircraftInput, "Game.Control.AircraftInput", Engine::Component) {
-    t.Field("aircraftName", &Game::Control::AircraftInput::aircraftName);
+    using A = Game::Control::AircraftInput;
+    t.Field("aircraftName", &A::aircraftName);
+    t.Field("thrustNeutral", &A::thrustNeutral);
+    t.Field("OnVehicleExit", &A::OnVehicleExit);
+    t.Field("OnAircraftConnect", &A::OnAircraftConnect);
+    t.Field("OnAircraftDisconnect", &A::OnAircraftDisconnect);
+    t.Field("OnAircraftExploded", &A::OnAircraftExploded);
+    t.Field("physicMaterial", &A::physicMaterial);
+    t.Field("cameraRotator", &A::cameraRotator);
+    t.Field("holdKinematic", &A::holdKinematic);
+    t.Operation("UpdateControlConnection", &A::UpdateControlConnection);
+    t.Operation("UpdateFriction", &A::UpdateFriction);
+    t.Operation("OnAircraftDestroy", &A::OnAircraftDestroy);
 }

@@ -1,37 +1,101 @@
 #pragma once
 // The controllable of a flyable aircraft: turns the player's input into its flight model and systems.
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/aircraft/IControllable.h"
+#include "game/aircraft/InputReader.h"
+#include "game/foundation/EventChannel.h"
+#include "game/foundation/FloatSO.h"
+#include "game/foundation/IControllableEventChannel.h"
+
+namespace Engine {
+class Collider;
+class PhysicMaterial;
+class Rigidbody;
+}  // namespace Engine
+namespace Foundation {
+class AircraftPhysics;
+}
 
 namespace Game::Control {
 
+class AircraftEngine;
+class CameraRotator;
+class AircraftAirfoilController;
+
 class AircraftInput : public Engine::Component, public IControllable {
 public:
-    Engine::GameObject* self() const override { return gameObject(); }
+    AircraftInput();
+    ~AircraftInput() override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    Engine::GameObject* self() const override { return _g.Get(); }
     std::string name() const override { return aircraftName; }
     bool isConnected() const override { return connected; }
     void SetIsConnected(bool value) override { connected = value; }
     void Connect(Game::Input::InputReader* reader) override;
     void Disconnect(Game::Input::InputReader* reader) override;
     bool IsUnlocked() const override;
+
+    // Hub listener: the raw throttle.
+    void Thrust(float value) { aircraftThrust = value; }
     // Re-applies stick or tilt steering after the control mode changed while connected.
     void UpdateControlConnection();
     // Stick steering; ignored while steering by tilt.
     void Yoke(Engine::Vector2 value);
     // Tilt steering; ignored unless steering by tilt.
     void Yoke3D(Engine::Vector3 value);
+    // Gear down grips, gear up slides; edits this aircraft's own copy of the material.
+    void UpdateFriction(bool areGearsOn);
+    bool HasAnimController() const { return false; }
+    // The aircraft exploded: control ends if it was the player's.
+    void OnAircraftDestroy();
 
     std::string aircraftName;
+    Engine::Ref<Foundation::FloatSO> thrustNeutral;
+    Engine::Ref<Foundation::Events::EventChannel> OnVehicleExit;
+    Engine::Ref<Foundation::Events::EventChannel> OnAircraftConnect;
+    Engine::Ref<Foundation::Events::EventChannel> OnAircraftDisconnect;
+    Engine::Ref<Foundation::Events::IControllableEventChannel> OnAircraftExploded;
+    Engine::Ref<Engine::PhysicMaterial> physicMaterial;
+    // The free-look pivot; zeroed on every connect and disconnect.
+    Engine::Ref<Game::Control::CameraRotator> cameraRotator;
+    // A mission holding the aircraft in place keeps the body kinematic even while connected.
+    bool holdKinematic = false;
+
+    Engine::Ref<Foundation::AircraftPhysics> aircraftPhysics;
+    Engine::Ref<AircraftEngine> aircraftEngine;
+    Engine::Ref<AircraftAirfoilController> aircraftAirfoilController;
+    Engine::Ref<Engine::Rigidbody> airplaneRB;
+    std::vector<Engine::Ref<Engine::Collider>> colliders;
+    float aircraftThrust = 0;
+    Game::Input::InputReader::ControlScheme controlScheme = Game::Input::InputReader::ControlScheme::Desktop;
+    float spawnTime = 0;
     bool tiltToSteer = false;
-    // The deflection handed on to the flight model.
+    // The deflection last handed on to the flight model.
     Engine::Vector2 yoke;
 
 private:
+    void SubscribeHub(Game::Input::InputReader* reader);
+    void UnsubscribeHub();
+
     bool connected = false;
+    Engine::Ref<Engine::GameObject> _g;
+    // Per-aircraft copy: the authored material is shared by every aircraft.
+    std::unique_ptr<Engine::PhysicMaterial> ownMaterial;
+    Engine::Ref<Game::Input::InputReader> hub;
+    std::vector<std::function<void()>> hubUnsubscribe;
 };
 
 }  // namespace Game::Control

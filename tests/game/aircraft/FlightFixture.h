@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "game/aircraft/AircraftEngine.h"
+#include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/AircraftPhysics.h"
 #include "game/foundation/GlobalVariables.h"
 
@@ -36,6 +38,11 @@ public:
         aircraft = Engine::FindObjectOfType<Foundation::AircraftPhysics>();
         EXPECT_NE(aircraft, nullptr);
         body = aircraft->GetComponent<Engine::Rigidbody>();
+        // These tests drive the flight model directly: the engine and the controllable would overwrite the
+        // engine flag and the thrust input every frame.
+        for (Engine::Component* c : {static_cast<Engine::Component*>(aircraft->GetComponent<Game::Control::AircraftInput>()),
+                                     static_cast<Engine::Component*>(aircraft->GetComponent<Game::Control::AircraftEngine>())})
+            if (c != nullptr) c->SetEnabled(false);
         // The player flies it with the engine running.
         aircraft->isControlled = true;
         aircraft->isEngineStarted = true;

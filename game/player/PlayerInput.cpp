@@ -1,0 +1,145 @@
+#include "game/player/PlayerInput.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/CharacterController.h"
+#include "game/aircraft/CameraRotator.h"
+#include "game/missions/MissionInterface.h"
+#include "game/player/CharacterControlInterface.h"
+#include "game/player/CharacterMovement.h"
+#include "game/ui/MenuInterface.h"
+
+namespace Game::Core {
+
+namespace {
+std::string IngameScreenName() {
+    using S = Game::UI::MissionInterface::INGAME_STATE;
+    S state = S::ON_FOOT;
+    if (auto* mission = Game::UI::MissionInterface::FindInstance()) state = mission->ingameState;
+    switch (state) {
+        case S::MISSION: return "ingame_mission";
+        case S::SIDE_MISSION: return "ingame_side_mission";
+        case S::FREEFLIGHT: return "ingame_freeflight";
+        default: return "ingame_on_foot";
+    }
+}
+}  // namespace
+
+void PlayerInput::Awake() {
+    if (!characterMovement) characterMovement.Reset(GetComponent<CharacterMovement>());
+    // Listeners are owned by this component, so they die with it.
+    if (OnPlayerEnteredVehicle) {
+        subscribedEnter = OnPlayerEnteredVehicle;
+        OnPlayerEnteredVehicle->OnNotify.Subscribe(this, [this] {
+            if (characterMovement) characterMovement->SitInVehicle();
+        });
+    }
+    if (OnPlayerExitVehicle) {
+        subscribedExit = OnPlayerExitVehicle;
+        OnPlayerExitVehicle->OnNotify.Subscribe(this, [this] {
+            if (characterMovement) characterMovement->ExitVehicle();
+            ConnectPlayer();
+        });
+    }
+}
+
+void PlayerInput::Start() {
+    _self.Reset(gameObject());
+    ocean.Reset(Engine::GameObject::FindWithTag("Water"));
+    ConnectPlayer();
+}
+
+void PlayerInput::Update() {
+    if (!ocean) ocean.Reset(Engine::GameObject::FindWithTag("Water"));
+    Engine::GameObject* water = ocean.Get();
+    if (water == nullptr) return;
+    if (transform()->position().y - water->transform()->position().y < -0.75f) OnDie.Raise();
+}
+
+void PlayerInput::ShowOnFootScreen(bool show) {
+    if (auto* screen = Game::UI::CharacterControlInterface::FindInstance())
+        if (screen->_interface) screen->_interface->SetActive(show);
+}
+
+void PlayerInput::Connect(Game::Input::InputReader* reader) {
+    if (connected) return;
+    if (auto* menu = Game::UI::MenuInterface::FindInstance()) menu->LogScreen(IngameScreenName(), true);
+    ShowOnFootScreen(true);
+    connected = true;
+    SubscribeHub(reader);
+    if (cameraRotator) cameraRotator->transform()->SetRotation(transform()->rotation());
+    if (auto* controller = GetComponent<Engine::CharacterController>()) controller->SetEnabled(true);
+    if (virtualCamera) virtualCamera->SetActive(true);
+}
+
+void PlayerInput::Disconnect(Game::Input::InputReader*) {
+    if (!connected) return;
+    ShowOnFootScreen(false);
+    connected = false;
+    UnsubscribeHub();
+    if (!_self) return;
+    if (auto* controller = GetComponent<Engine::CharacterController>()) controller->SetEnabled(false);
+    if (virtualCamera) virtualCamera->SetActive(false);
+    if (auto* screen = Game::UI::CharacterControlInterface::FindInstance())
+        if (screen->selectAircraft) screen->selectAircraft->gameObject()->SetActive(false);
+}
+
+void PlayerInput::SubscribeHub(Game::Input::InputReader* reader) {
+    UnsubscribeHub();
+    if (reader == nullptr) return;
+    hub.Reset(reader);
+    // Each listener checks the connection: a raise that began before a hand-over still reaches it once.
+    auto add = [this](auto& event, auto fn) {
+        Engine::EventToken token = event.Subscribe(this, fn);
+        hubUnsubscribe.push_back([this, &event, token] {
+            if (hub) event.Unsubscribe(token);
+        });
+    };
+    add(reader->Movement, [this](Engine::Vector2 v) {
+        if (connected) Move(v);
+    });
+    add(reader->VehicleInteraction, [this] {
+        if (connected && characterMovement) characterMovement->EnterClosestVehicle();
+    });
+    add(reader->CameraFreeLook, [this](Engine::Vector2 d) {
+        if (connected && cameraRotator) cameraRotator->RotateCam(d);
+    });
+}
+
+void PlayerInput::UnsubscribeHub() {
+    for (auto& undo : hubUnsubscribe) undo();
+    hubUnsubscribe.clear();
+    hub.Reset();
+}
+
+void PlayerInput::Move(Engine::Vector2 value) {
+    if (characterMovement) characterMovement->direction = {value.x, 0, value.y};
+}
+
+void PlayerInput::ConnectPlayer() {
+    if (OnPlayerGainedControl) OnPlayerGainedControl->RaiseEvent(this);
+}
+
+void PlayerInput::OnDestroy() {
+    if (connected && OnPlayerGainedControl) OnPlayerGainedControl->RaiseEvent(nullptr);
+    UnsubscribeHub();
+    _self.Reset();
+    if (subscribedEnter) subscribedEnter->OnNotify.UnsubscribeAll(this);
+    if (subscribedExit) subscribedExit->OnNotify.UnsubscribeAll(this);
+    if (auto* screen = Game::UI::CharacterControlInterface::FindInstance())
+        if (screen->selectAircraft) screen->selectAircraft->gameObject()->SetActive(false);
+}
+
+}  // namespace Game::Core
+
+AERO_TYPE(Game::Core::PlayerInput, "Game.Core.PlayerInput", Engine::Component) {
+    using P = Game::Core::PlayerInput;
+    t.Field("cameraRotator", &P::cameraRotator);
+    t.Field("virtualCamera", &P::virtualCamera);
+    t.Field("OnPlayerGainedControl", &P::OnPlayerGainedControl);
+    t.Field("OnPlayerExitVehicle", &P::OnPlayerExitVehicle);
+    t.Field("OnPlayerEnteredVehicle", &P::OnPlayerEnteredVehicle);
+    t.Field("characterMovement", &P::characterMovement);
+    t.Operation("ConnectPlayer", &P::ConnectPlayer);
+}

@@ -1,0 +1,229 @@
+#include <string>
+#include <vector>
+
+#include "ControlFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicMaterial.h"
+
+using namespace Engine;
+using Game::Control::AircraftInput;
+using Game::Core::CharacterMovement;
+using Game::Core::PlayerInput;
+
+namespace {
+
+struct ControllablesTest : AircraftTests::ControlFixture {};
+
+TEST_F(ControllablesTest, ControlPassesToTheAircraftAndBackThroughTheSameHubEvent) {
+    AircraftInput* plane = MakeAircraft();
+    PlayerInput* pilot = MakePilot(plane);
+    auto* movement = pilot->GetComponent<CharacterMovement>();
+    rt.Step();
+    ASSERT_EQ(system->controlObject(), pilot);
+    ASSERT_TRUE(pilot->isConnected());
+
+    // Boarding: the aircraft subscribes to the hub during this raise and must not act on it.
+    reader->OnVehicleInteract();
+    EXPECT_EQ(system->controlObject(), plane);
+    EXPECT_TRUE(plane->isConnected());
+    EXPECT_FALSE(pilot->isConnected());
+    EXPECT_TRUE(movement->isInVehicle);
+
+    plane->aircraftEngine->TurnOnEngine();
+    ASSERT_TRUE(plane->aircraftEngine->isEngineStarted());
+
+    // Leaving: the pilot subscribes during this raise and must not board again.
+    reader->OnVehicleInteract();
+    EXPECT_EQ(system->controlObject(), pilot);
+    EXPECT_TRUE(pilot->isConnected());
+    EXPECT_FALSE(plane->isConnected());
+    EXPECT_FALSE(movement->isInVehicle);
+    EXPECT_FALSE(plane->aircraftEngine->isEngineStarted());
+    EXPECT_FALSE(plane->aircraftPhysics->isControlled);
+
+    // And once more each way.
+    reader->OnVehicleInteract();
+    EXPECT_EQ(system->controlObject(), plane);
+    reader->OnVehicleInteract();
+    EXPECT_EQ(system->controlObject(), pilot);
+}
+
+TEST_F(ControllablesTest, AListenerRemovedDuringARaiseDoesNotActOnIt) {
+    AircraftInput* plane = MakeAircraft();
+    PlayerInput* pilot = MakePilot(plane);
+    rt.Step();
+    // Something ahead of the pilot in the hub's list hands control to the aircraft; the pilot's own
+    // listener is still in that raise's snapshot after it was disconnected.
+    channel->RaiseEvent(nullptr);
+    reader->VehicleInteraction.Subscribe([&] { channel->RaiseEvent(plane); });
+    channel->RaiseEvent(pilot);
+    int boardings = 0;
+    channel->OnNotify.Subscribe([&](Game::Control::IControllable* c) { boardings += c == plane; });
+    reader->OnVehicleInteract();
+    EXPECT_EQ(boardings, 1);
+    EXPECT_EQ(system->controlObject(), plane);
+    EXPECT_FALSE(pilot->GetComponent<CharacterMovement>()->isInVehicle);
+}
+
+TEST_F(ControllablesTest, TheControlModeSwitchWhileConnectedChangesTheSteeringSource) {
+    AircraftInput* plane = MakeAircraft();
+    rt.Step();
+    channel->RaiseEvent(plane);
+    reader->Yoke.Raise({0.5f, -0.25f});
+    EXPECT_EQ(plane->aircraftPhysics->yoke, (Vector2{0.5f, -0.25f}));
+    EXPECT_EQ(plane->aircraftAirfoilController->yoke, (Vector2{0.5f, -0.25f}));
+    reader->Yoke3D.Raise({0.9f, 0.9f, 1.0f});
+    EXPECT_EQ(plane->aircraftPhysics->yoke, (Vector2{0.5f, -0.25f}));
+
+    Foundation::SaveData::instance()->SetControlMode(Foundation::SaveData::ControlMode::tilt);
+    EXPECT_TRUE(plane->tiltToSteer);
+    reader->Yoke.Raise({-1, -1});
+    EXPECT_EQ(plane->aircraftPhysics->yoke, (Vector2{0.5f, -0.25f}));
+    // Longer than 1 in x and y: scaled to length 1; z is not used.
+    reader->Yoke3D.Raise({3, 4, 9});
+    EXPECT_NEAR(plane->aircraftPhysics->yoke.x, 0.6f, 1e-6f);
+    EXPECT_NEAR(plane->aircraftPhysics->yoke.y, 0.8f, 1e-6f);
+    reader->Yoke3D.Raise({0.3f, -0.4f, 9});
+    EXPECT_EQ(plane->aircraftAirfoilController->yoke, (Vector2{0.3f, -0.4f}));
+
+    Foundation::SaveData::instance()->SetControlMode(Foundation::SaveData::ControlMode::joystick);
+    EXPECT_FALSE(plane->tiltToSteer);
+    reader->Yoke.Raise({0.1f, 0.2f});
+    EXPECT_EQ(plane->aircraftPhysics->yoke, (Vector2{0.1f, 0.2f}));
+}
+
+TEST_F(ControllablesTest, ThrottleMapsAroundTheNeutralPointOnlyWhileTheEngineRuns) {
+    AircraftInput* plane = MakeAircraft();
+    rt.Step();
+    struct Case {
+        float throttle;
+        bool running;
+        float expected;
+    };
+    for (Case c : {Case{0.2f, true, 0}, Case{0.19f, true, -1}, Case{1, true, 1}, Case{0.6f, true, 0.5f},
+                   Case{1, false, 0}, Case{0, false, 0}}) {
+        plane->aircraftEngine->SetEngineState(c.running);
+        plane->Thrust(c.throttle);
+        rt.Step();
+        EXPECT_NEAR(plane->aircraftPhysics->thrustInput(), c.expected, 1e-5f) << c.throttle << " " << c.running;
+    }
+}
+
+TEST_F(ControllablesTest, HubListenersAreDroppedOnDisconnect) {
+    AircraftInput* plane = MakeAircraft();
+    PlayerInput* pilot = MakePilot(plane);
+    rt.Step();
+    reader->Movement.Raise({0.5f, 1});
+    EXPECT_EQ(pilot->GetComponent<CharacterMovement>()->direction, (Vector3{0.5f, 0, 1}));
+    channel->RaiseEvent(plane);
+    reader->Movement.Raise({-1, -1});
+    EXPECT_EQ(pilot->GetComponent<CharacterMovement>()->direction, (Vector3{0.5f, 0, 1}));
+    EXPECT_FALSE(reader->Movement.HasListeners());
+    EXPECT_TRUE(reader->Thrust.HasListeners());
+    channel->RaiseEvent(nullptr);
+    for (bool has : {reader->Thrust.HasListeners(), reader->Yoke.HasListeners(), reader->Yoke3D.HasListeners(),
+                     reader->Brake.HasListeners(), reader->EngineStateChanged.HasListeners(),
+                     reader->VehicleInteraction.HasListeners(), reader->Movement.HasListeners()})
+        EXPECT_FALSE(has);
+}
+
+TEST_F(ControllablesTest, ADestroyedConnectedPilotLeavesNothingConnected) {
+    AircraftInput* plane = MakeAircraft();
+    PlayerInput* pilot = MakePilot(plane);
+    rt.Step();
+    rt.DestroyImmediate(pilot->gameObject());
+    EXPECT_EQ(system->controlObject(), nullptr);
+    // The exit channel no longer reaches the destroyed pilot.
+    vehicleExit->RaiseEvent();
+    EXPECT_EQ(system->controlObject(), nullptr);
+    EXPECT_FALSE(plane->isConnected());
+}
+
+TEST_F(ControllablesTest, AnExplosionOfTheConnectedAircraftEndsControl) {
+    AircraftInput* plane = MakeAircraft();
+    AircraftInput* parked = MakeAircraft("Other");
+    rt.Step();
+    parked->OnAircraftDestroy();
+    channel->RaiseEvent(plane);
+    parked->OnAircraftDestroy();
+    EXPECT_EQ(system->controlObject(), plane);
+    plane->OnAircraftDestroy();
+    EXPECT_EQ(system->controlObject(), nullptr);
+    EXPECT_FALSE(plane->isConnected());
+}
+
+TEST_F(ControllablesTest, AParkedAircraftFreezesAfterThreeSecondsUnlessControlledOrHeld) {
+    // A bare body: no flight model pushing it.
+    GameObject* go = Inactive("Parked");
+    auto* body = go->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    auto* plane = go->AddComponent<AircraftInput>();
+    go->SetActive(true);
+    rt.StepSeconds(2.5);
+    EXPECT_FALSE(body->isKinematic);
+    rt.StepSeconds(0.6);
+    EXPECT_TRUE(body->isKinematic);
+    channel->RaiseEvent(plane);
+    rt.Step();
+    EXPECT_FALSE(body->isKinematic);
+    plane->holdKinematic = true;
+    rt.Step();
+    EXPECT_TRUE(body->isKinematic);
+    plane->holdKinematic = false;
+    rt.Step();
+    EXPECT_FALSE(body->isKinematic);
+    // Moving: a parked aircraft keeps simulating.
+    channel->RaiseEvent(nullptr);
+    body->SetVelocity({0, 0, 1});
+    rt.Step();
+    EXPECT_FALSE(body->isKinematic);
+}
+
+TEST_F(ControllablesTest, FrictionEditsAPerAircraftCopyOfTheMaterial) {
+    PhysicMaterial shared;
+    shared.staticFriction = 0.6f;
+    std::vector<AircraftInput*> planes;
+    for (const char* name : {"A", "B"}) {
+        GameObject* go = Inactive(name);
+        go->AddComponent<Rigidbody>()->useGravity = false;
+        go->AddComponent<BoxCollider>();
+        auto* input = go->AddComponent<AircraftInput>();
+        input->physicMaterial = &shared;
+        go->SetActive(true);
+        planes.push_back(input);
+    }
+    rt.Step();
+    planes[0]->UpdateFriction(false);
+    planes[1]->UpdateFriction(true);
+    EXPECT_EQ(shared.staticFriction, 0.6f);
+    PhysicMaterial* a = planes[0]->GetComponent<BoxCollider>()->sharedMaterial.Get();
+    PhysicMaterial* b = planes[1]->GetComponent<BoxCollider>()->sharedMaterial.Get();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->staticFriction, 5.0f);
+    EXPECT_EQ(a->dynamicFriction, 5.0f);
+    EXPECT_EQ(b->staticFriction, 0.5f);
+    EXPECT_EQ(b->dynamicFriction, 0.3f);
+}
+
+TEST_F(ControllablesTest, APilotBelowTheWaterDiesEachFrameAndWithoutWaterNever) {
+    PlayerInput* pilot = MakePilot(nullptr);
+    int deaths = 0;
+    pilot->OnDie.Subscribe([&] { ++deaths; });
+    pilot->transform()->SetPosition({0, -10, 0});
+    rt.StepFrames(3);
+    EXPECT_EQ(deaths, 0);
+    GameObject* water = rt.CreateGameObject("Ocean", scene);
+    water->SetTag("Water");
+    water->transform()->SetPosition({0, -9.3f, 0});
+    rt.StepFrames(2);
+    EXPECT_EQ(deaths, 0);
+    water->transform()->SetPosition({0, -9.2f, 0});
+    rt.StepFrames(2);
+    EXPECT_EQ(deaths, 2);
+    rt.DestroyImmediate(water);
+    rt.StepFrames(2);
+    EXPECT_EQ(deaths, 2);
+}
+
+}  // namespace
