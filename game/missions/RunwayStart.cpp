@@ -29,7 +29,11 @@ Engine::Routine RunwayStart::Run() {
         Engine::GameObject* main = menu != nullptr ? menu->mainMenu.Get() : nullptr;
         return main != nullptr && main->activeInHierarchy();
     });
-    if (auto* menu = Game::UI::MenuInterface::FindInstance()) menu->PlayGame();
+    if (auto* menu = Game::UI::MenuInterface::FindInstance()) {
+        // As the Play button does: the start game call, then the main menu hides.
+        menu->PlayGame();
+        menu->DeactivateInterface();
+    }
     co_await Engine::WaitUntil([] {
         auto* level = Foundation::LevelManager::FindInstance();
         return level == nullptr || level->hasEnteredGameEver;
