@@ -27,18 +27,6 @@
 namespace Game::Control {
 
 namespace {
-std::string IngameScreenName() {
-    using S = Game::UI::MissionInterface::INGAME_STATE;
-    S state = S::ON_FOOT;
-    if (auto* mission = Game::UI::MissionInterface::FindInstance()) state = mission->ingameState;
-    switch (state) {
-        case S::MISSION: return "ingame_mission";
-        case S::SIDE_MISSION: return "ingame_side_mission";
-        case S::FREEFLIGHT: return "ingame_freeflight";
-        default: return "ingame_on_foot";
-    }
-}
-
 void ZeroPivot(const Engine::Ref<Game::Control::CameraRotator>& pivot) {
     if (pivot) pivot->transform()->SetLocalRotation(Engine::Quaternion::Identity());
 }
@@ -93,7 +81,7 @@ void AircraftInput::Update() {
 
 void AircraftInput::Connect(Game::Input::InputReader* reader) {
     if (connected) return;
-    if (auto* menu = Game::UI::MenuInterface::FindInstance()) menu->LogScreen(IngameScreenName(), true);
+    if (auto* menu = Game::UI::MenuInterface::FindInstance()) menu->LogScreen(Game::UI::MissionInterface::IngameScreenName(), true);
     if (auto* cockpit = Game::UI::AircraftControlInterface::FindInstance()) cockpit->ActivateInterface();
     connected = true;
     if (OnAircraftConnect) OnAircraftConnect->RaiseEvent();

@@ -7,6 +7,18 @@
 
 namespace Game::UI {
 
+std::string MissionInterface::IngameScreenName() {
+    using S = INGAME_STATE;
+    S state = S::ON_FOOT;
+    if (auto* mission = FindInstance()) state = mission->ingameState;
+    switch (state) {
+        case S::MISSION: return "ingame_mission";
+        case S::SIDE_MISSION: return "ingame_side_mission";
+        case S::FREEFLIGHT: return "ingame_freeflight";
+        default: return "ingame_on_foot";
+    }
+}
+
 namespace {
 void Show(const Engine::Ref<Engine::GameObject>& object, bool active) {
     if (Engine::GameObject* go = object.Get()) go->SetActive(active);

@@ -1,5 +1,7 @@
 #pragma once
 // The mission screen, and the two values that say what the player is doing.
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -14,6 +16,9 @@ public:
     enum class INGAME_STATE { ON_FOOT = 0, MISSION = 1, SIDE_MISSION = 2, FREEFLIGHT = 3 };
 
     void Start() override;
+
+    // Screen-view name of the current state when a controllable connects ("ingame_" + the state in lower case).
+    static std::string IngameScreenName();
 
     void ActivateInterface();
     void DeactivateInterface();

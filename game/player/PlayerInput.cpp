@@ -12,20 +12,6 @@
 
 namespace Game::Core {
 
-namespace {
-std::string IngameScreenName() {
-    using S = Game::UI::MissionInterface::INGAME_STATE;
-    S state = S::ON_FOOT;
-    if (auto* mission = Game::UI::MissionInterface::FindInstance()) state = mission->ingameState;
-    switch (state) {
-        case S::MISSION: return "ingame_mission";
-        case S::SIDE_MISSION: return "ingame_side_mission";
-        case S::FREEFLIGHT: return "ingame_freeflight";
-        default: return "ingame_on_foot";
-    }
-}
-}  // namespace
-
 void PlayerInput::Awake() {
     if (!characterMovement) characterMovement.Reset(GetComponent<CharacterMovement>());
     // Listeners are owned by this component, so they die with it.
@@ -64,7 +50,7 @@ void PlayerInput::ShowOnFootScreen(bool show) {
 
 void PlayerInput::Connect(Game::Input::InputReader* reader) {
     if (connected) return;
-    if (auto* menu = Game::UI::MenuInterface::FindInstance()) menu->LogScreen(IngameScreenName(), true);
+    if (auto* menu = Game::UI::MenuInterface::FindInstance()) menu->LogScreen(Game::UI::MissionInterface::IngameScreenName(), true);
     ShowOnFootScreen(true);
     connected = true;
     SubscribeHub(reader);

@@ -538,7 +538,9 @@ TEST_F(LoadManagerTest, UpdateStateOnlyFindsOutWhetherTheBundleExists) {
         Engine::Coroutine update = manager->StartCoroutine(manager->UpdateAssetBundleState(c.name, true));
         ASSERT_TRUE(rt->StepUntil([&] { return !update.IsRunning(); }, 10));
         EXPECT_EQ(manager->GetAssetBundleState(c.name), c.state);
-        if (c.line != nullptr) EXPECT_TRUE(sink->Contains(std::string("Bundle: ") + c.name + c.line));
+        if (c.line != nullptr) {
+            EXPECT_TRUE(sink->Contains(std::string("Bundle: ") + c.name + c.line));
+        }
         EXPECT_EQ(manager->GetAssetBundle(c.name), nullptr);
         EXPECT_EQ(rt->System<Engine::BundleSystem>().openCount(), 0);
         rt.reset();
