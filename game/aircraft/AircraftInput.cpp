@@ -110,14 +110,8 @@ void AircraftInput::Disconnect(Game::Input::InputReader*) {
 void AircraftInput::SubscribeHub(Game::Input::InputReader* reader) {
     UnsubscribeHub();
     if (reader == nullptr) return;
-    hub.Reset(reader);
     // Each listener checks the connection: a raise that began before a hand-over still reaches it once.
-    auto add = [this](auto& event, auto fn) {
-        Engine::EventToken token = event.Subscribe(this, fn);
-        hubUnsubscribe.push_back([this, &event, token] {
-            if (hub) event.Unsubscribe(token);
-        });
-    };
+    auto add = [this, reader](auto& event, auto fn) { hubListeners.Add(reader, this, event, fn); };
     add(reader->Thrust, [this](float v) {
         if (!connected) return;
         Thrust(v);
@@ -147,9 +141,7 @@ void AircraftInput::SubscribeHub(Game::Input::InputReader* reader) {
 }
 
 void AircraftInput::UnsubscribeHub() {
-    for (auto& undo : hubUnsubscribe) undo();
-    hubUnsubscribe.clear();
-    hub.Reset();
+    hubListeners.Clear();
 }
 
 bool AircraftInput::IsUnlocked() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
@@ -94,8 +95,7 @@ private:
     Engine::Ref<Engine::GameObject> _g;
     // Per-aircraft copy: the authored material is shared by every aircraft.
     std::unique_ptr<Engine::PhysicMaterial> ownMaterial;
-    Engine::Ref<Game::Input::InputReader> hub;
-    std::vector<std::function<void()>> hubUnsubscribe;
+    Engine::Subscriptions hubListeners;
 };
 
 }  // namespace Game::Control

@@ -74,14 +74,8 @@ void PlayerInput::Disconnect(Game::Input::InputReader*) {
 void PlayerInput::SubscribeHub(Game::Input::InputReader* reader) {
     UnsubscribeHub();
     if (reader == nullptr) return;
-    hub.Reset(reader);
     // Each listener checks the connection: a raise that began before a hand-over still reaches it once.
-    auto add = [this](auto& event, auto fn) {
-        Engine::EventToken token = event.Subscribe(this, fn);
-        hubUnsubscribe.push_back([this, &event, token] {
-            if (hub) event.Unsubscribe(token);
-        });
-    };
+    auto add = [this, reader](auto& event, auto fn) { hubListeners.Add(reader, this, event, fn); };
     add(reader->Movement, [this](Engine::Vector2 v) {
         if (connected) Move(v);
     });
@@ -94,9 +88,7 @@ void PlayerInput::SubscribeHub(Game::Input::InputReader* reader) {
 }
 
 void PlayerInput::UnsubscribeHub() {
-    for (auto& undo : hubUnsubscribe) undo();
-    hubUnsubscribe.clear();
-    hub.Reset();
+    hubListeners.Clear();
 }
 
 void PlayerInput::Move(Engine::Vector2 value) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
@@ -59,8 +60,7 @@ private:
 
     bool connected = false;
     Engine::Ref<Engine::GameObject> _self;
-    Engine::Ref<Game::Input::InputReader> hub;
-    std::vector<std::function<void()>> hubUnsubscribe;
+    Engine::Subscriptions hubListeners;
     Engine::Ref<Foundation::Events::EventChannel> subscribedExit;
     Engine::Ref<Foundation::Events::EventChannel> subscribedEnter;
 };
