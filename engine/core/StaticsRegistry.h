@@ -12,4 +12,13 @@ public:
     static void ResetAll();
 };
 
+// A static value set back to its default when a runtime ends; Tag tells apart statics of one type.
+template <typename T, typename Tag = T>
+T& RuntimeStatic() {
+    static T value{};
+    static const bool registered = StaticsRegistry::Register([] { value = T{}; });
+    (void)registered;
+    return value;
+}
+
 }  // namespace Engine

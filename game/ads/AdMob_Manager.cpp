@@ -13,12 +13,7 @@
 using Sdk::Ads::InitializationStatus;
 
 namespace {
-Engine::Ref<AdMob_Manager>& Stored() {
-    static Engine::Ref<AdMob_Manager> stored;
-    static const bool registered = Engine::StaticsRegistry::Register([] { stored.Reset(); });
-    (void)registered;
-    return stored;
-}
+Engine::Ref<AdMob_Manager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<AdMob_Manager>>(); }
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
 // Runs on the SDK's thread: nothing but the hand-over to the game thread.

@@ -4,12 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 
 namespace {
-Engine::Ref<IAS_Manager>& Stored() {
-    static Engine::Ref<IAS_Manager> stored;
-    static const bool registered = Engine::StaticsRegistry::Register([] { stored.Reset(); });
-    (void)registered;
-    return stored;
-}
+Engine::Ref<IAS_Manager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<IAS_Manager>>(); }
 }  // namespace
 
 IAS_Manager* IAS_Manager::instance() { return Stored().Get(); }

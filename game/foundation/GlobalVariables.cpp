@@ -23,19 +23,14 @@
 namespace Game::Core {
 using namespace Foundation;
 
-float& GlobalVariables::Clock() {
-    static float clock = 0;
-    static const bool registered = Engine::StaticsRegistry::Register([] { clock = 0; });
-    (void)registered;
-    return clock;
-}
+namespace {
+struct ClockTag {};
+struct ReloadHookTag {};
+}  // namespace
 
-bool& GlobalVariables::InterstitialReloadHooked() {
-    static bool hooked = false;
-    static const bool registered = Engine::StaticsRegistry::Register([] { hooked = false; });
-    (void)registered;
-    return hooked;
-}
+float& GlobalVariables::Clock() { return Engine::RuntimeStatic<float, ClockTag>(); }
+
+bool& GlobalVariables::InterstitialReloadHooked() { return Engine::RuntimeStatic<bool, ReloadHookTag>(); }
 
 float GlobalVariables::time() { return Clock(); }
 

@@ -18,12 +18,7 @@
 namespace Foundation {
 namespace {
 
-std::shared_ptr<SaveData>& Shared() {
-    static std::shared_ptr<SaveData> shared;
-    static const bool registered = Engine::StaticsRegistry::Register([] { shared.reset(); });
-    (void)registered;
-    return shared;
-}
+std::shared_ptr<SaveData>& Shared() { return Engine::RuntimeStatic<std::shared_ptr<SaveData>>(); }
 
 Engine::SettingsStore& Store() { return Engine::Runtime::Get().settings(); }
 

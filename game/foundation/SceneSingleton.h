@@ -21,12 +21,7 @@ std::string SingletonObjectName() {
 // One stored instance per (T, Tag) and the creation step the bases share.
 template <typename T, typename Tag>
 struct SingletonSlot {
-    static Engine::Ref<T>& Stored() {
-        static Engine::Ref<T> instance;
-        static const bool registered = Engine::StaticsRegistry::Register([] { instance.Reset(); });
-        (void)registered;
-        return instance;
-    }
+    static Engine::Ref<T>& Stored() { return Engine::RuntimeStatic<Engine::Ref<T>, SingletonSlot>(); }
     // The stored live instance, else the first one found in the loaded scenes (never creates).
     static T* Find() {
         if (T* stored = Stored().Get()) return stored;

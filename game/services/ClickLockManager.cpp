@@ -9,12 +9,7 @@
 #include "game/ads/AdMob_Manager.h"
 
 namespace {
-Engine::Ref<ClickLockManager>& Stored() {
-    static Engine::Ref<ClickLockManager> stored;
-    static const bool registered = Engine::StaticsRegistry::Register([] { stored.Reset(); });
-    (void)registered;
-    return stored;
-}
+Engine::Ref<ClickLockManager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<ClickLockManager>>(); }
 
 bool ActiveBannerWanted(const AdMob_Manager& ads) {
     int slot = ads.activeBannerRefId;

@@ -10,12 +10,7 @@
 
 namespace {
 
-Engine::Ref<CrossPlatformManager>& Stored() {
-    static Engine::Ref<CrossPlatformManager> stored;
-    static const bool registered = Engine::StaticsRegistry::Register([] { stored.Reset(); });
-    (void)registered;
-    return stored;
-}
+Engine::Ref<CrossPlatformManager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<CrossPlatformManager>>(); }
 
 }  // namespace
 

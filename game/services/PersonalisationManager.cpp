@@ -17,12 +17,7 @@ using Sdk::Consent::ConsentStatus;
 
 namespace {
 
-Engine::Ref<PersonalisationManager>& Stored() {
-    static Engine::Ref<PersonalisationManager> stored;
-    static const bool registered = Engine::StaticsRegistry::Register([] { stored.Reset(); });
-    (void)registered;
-    return stored;
-}
+Engine::Ref<PersonalisationManager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<PersonalisationManager>>(); }
 
 std::string Describe(const Sdk::Consent::FormError& error) {
     return std::to_string(error.code) + " - " + error.message;
