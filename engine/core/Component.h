@@ -91,7 +91,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Runtime;
+    friend class ObjectLifecycle;
     GameObject* owner = nullptr;
     bool isEnabled = true;
     bool awoken = false;

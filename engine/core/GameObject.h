@@ -98,7 +98,7 @@ public:
 private:
     friend class Transform;
     friend class Scene;
-    friend class Runtime;
+    friend class ObjectLifecycle;
     friend class Component;
     friend class ContentLoader;
     void RemoveDeadComponents();

@@ -42,7 +42,7 @@ public:
     static void DestroyImmediate(Object* object);
 
 protected:
-    friend class Runtime;
+    friend class ObjectLifecycle;
     void MarkDead() { life->alive = false; }
     std::string name;
 

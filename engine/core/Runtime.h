@@ -26,6 +26,9 @@
 namespace Engine {
 
 class DeviceInfo;
+class ObjectLifecycle;
+class RoutineScheduler;
+class SceneOperations;
 
 struct RuntimeOptions {
     // Folder holding build.json; empty: the folder found by Folders.
@@ -100,14 +103,14 @@ public:
                              std::vector<std::string>* errors = nullptr);
     // An empty loaded scene (tests).
     Scene* CreateScene(const std::string& name, int buildIndex = -1);
-    int sceneCount() const { return static_cast<int>(loadedScenes.size()); }
+    int sceneCount() const;
     Scene* GetSceneAt(int index) const;
     Scene* GetSceneByBuildIndex(int buildIndex) const;
     Scene* GetSceneByName(const std::string& name) const;
     bool IsSceneLoaded(int buildIndex) const { return GetSceneByBuildIndex(buildIndex) != nullptr; }
-    Scene* activeScene() const { return active; }
+    Scene* activeScene() const;
     bool SetActiveScene(Scene* scene);
-    Scene* survivorScene() const { return survivor.get(); }
+    Scene* survivorScene() const;
     Event<Scene*> sceneLoaded;
     Event<Scene*> sceneUnloaded;
 
@@ -129,7 +132,7 @@ public:
     GameObject* FindObjectWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindObjectsWithTag(const std::string& tag) const;
     // A stored template's root; created objects of that tree never run lifecycle steps.
-    Scene& storageScene() { return *storage; }
+    Scene& storageScene();
 
     // Routines and delayed calls.
     Coroutine StartRoutine(Component* owner, Routine routine);
@@ -143,7 +146,7 @@ public:
     bool isQuitting() const { return quitting; }
     bool quitRequested() const { return quitAsked; }
     // The first content error met while loading scenes (empty when none): the game exits on it.
-    const std::string& contentError() const { return contentFailure; }
+    const std::string& contentError() const;
     void RequestQuit() { quitAsked = true; }
     void NotifyPause(bool paused);
     void NotifyFocus(bool focused);
@@ -168,46 +171,17 @@ public:
     int64_t NextSequence() { return ++sequenceCounter; }
 
 private:
+    // They reach each other through the runtime.
+    friend class ObjectLifecycle;
+    friend class SceneOperations;
+
     struct SystemEntry {
         std::type_index type;
         std::unique_ptr<RuntimeSystem> system;
     };
-    struct SceneOperation {
-        enum class Kind { Load, Unload } kind = Kind::Load;
-        int buildIndex = -1;
-        Scene* scene = nullptr;
-        LoadSceneMode mode = LoadSceneMode::Additive;
-        std::shared_ptr<AsyncOperation> operation;
-        bool parsed = false;
-        JsonValue document;
-        int64_t requestFrame = 0;
-    };
-    struct TimedDestroy {
-        Ref<Object> target;
-        double due = 0;
-    };
 
-    void RunSceneOperations();
-    bool AdvanceOperation(SceneOperation& op);
-    Scene* ActivateLoadedScene(SceneOperation& op);
-    void UnloadNow(Scene* scene);
-    void RunStartPass();
     void RunFixedSteps();
-    void RunBehaviours(HookBit bit);
-    void RunRoutines();
-    void RunRoutinesFor(WaitRequest::Kind kind);
-    void ResumeRoutine(const std::shared_ptr<RoutineState>& state);
-    bool RoutineReady(const RoutineState& state) const;
-    void RunTimedDestroys();
     void FlushDestroys();
-    void DeactivateTree(GameObject* object);
-    void ActivateComponent(Component* component);
-    void DeactivateComponent(Component* component);
-    void DestroyComponentNow(Component* component);
-    void DestroyObjectNow(GameObject* object);
-    void InsertBehaviour(Component* component);
-    void ScheduleStart(Component* component);
-    Scene* AddLoadedScene(std::unique_ptr<Scene> scene);
     void LoadProject();
 
     RuntimeOptions options;
@@ -223,33 +197,14 @@ private:
     Random randomSource;
     std::vector<SystemEntry> systems;
 
-    std::vector<std::unique_ptr<Scene>> scenes;  // loaded, in load order
-    std::vector<Scene*> loadedScenes;
-    std::unique_ptr<Scene> survivor;
-    std::unique_ptr<Scene> storage;
-    Scene* active = nullptr;
-    std::vector<SceneOperation> immediateLoads;
-    std::vector<SceneOperation> operations;
-    int nextSceneHandle = 1;
-    std::vector<std::unique_ptr<Scene>> deadScenes;  // kept so stale scene pointers stay readable
-    std::string contentFailure;
-
-    std::vector<Component*> behaviours;  // sorted by (execution order, sequence); null once gone
-    bool behavioursDirty = false;
-    std::vector<Component*> startQueue;
-    std::vector<Ref<Object>> pendingDestroys;
-    std::vector<TimedDestroy> timedDestroys;
-    std::vector<std::unique_ptr<Object>> graveyard;  // destroyed, freed after the destroy step
-
-    std::vector<std::shared_ptr<RoutineState>> routines;  // in start order
-    bool routinesDirty = false;
-    RoutineState* runningRoutine = nullptr;
+    std::unique_ptr<ObjectLifecycle> objectLifecycle;
+    std::unique_ptr<SceneOperations> sceneOperations;
+    std::unique_ptr<RoutineScheduler> routineScheduler;
 
     int64_t sequenceCounter = 0;
     bool quitting = false;
     bool quitAsked = false;
     bool shutDown = false;
-    bool firstSceneMarked = false;
     Runtime* previous = nullptr;
 };
 

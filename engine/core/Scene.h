@@ -28,7 +28,9 @@ public:
     bool IsLive() const { return live; }
 
 private:
+    friend class ObjectLifecycle;
     friend class Runtime;
+    friend class SceneOperations;
     friend class GameObject;
     friend class Transform;
     int index;

@@ -78,7 +78,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Runtime;
+    friend class ObjectLifecycle;
     friend class Scene;
     void Touch();
     void DetachFromParent();
