@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/input/ScriptRunner.h"
+#include "engine/script/ScriptRunner.h"
 
 namespace {
 

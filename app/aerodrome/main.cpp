@@ -9,12 +9,13 @@
 #include <thread>
 
 #include "engine/backend/WindowBackend.h"
-#include "engine/input/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/device/DeviceProfile.h"
+#include "engine/io/Folders.h"
 #include "engine/io/SqliteSettingsStore.h"
+#include "engine/script/ScriptRunner.h"
 
 namespace {
 
@@ -87,31 +88,32 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        Engine::Folders folders;
-        if (!args.dataDir.empty()) folders.SetDataFolder(args.dataDir);
-        std::filesystem::path dataDir = folders.DataFolder();
+        auto folders = std::make_unique<Engine::Folders>();
+        if (!args.dataDir.empty()) folders->SetDataFolder(args.dataDir);
+        if (!args.contentDir.empty()) folders->SetContentRoot(args.contentDir);
+        std::filesystem::path dataDir = folders->DataFolder();
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
         if (ec) {
             std::fprintf(stderr, "aerodrome: cannot create the data folder %s: %s\n", dataDir.string().c_str(), ec.message().c_str());
             return 1;
         }
+        folders->SetDataFolder(dataDir);
         Engine::RuntimeOptions options;
-        options.contentRoot = args.contentDir;
-        options.dataDir = dataDir.string();
         options.settings = std::make_unique<Engine::SqliteSettingsStore>(dataDir);
-        std::optional<Engine::DeviceProfile> profile;
+        options.folders = std::move(folders);
+        auto device = std::make_unique<Engine::DeviceInfo>();
         if (!args.device.empty()) {
             Engine::DeviceProfileResult loaded = Engine::DeviceProfile::FromFile(args.device);
             if (!loaded.Ok()) {
                 std::fprintf(stderr, "aerodrome: device profile %s: %s\n", args.device.c_str(), loaded.error.c_str());
                 return 1;
             }
-            profile = loaded.profile;
+            device->ApplyProfile(*loaded.profile);
         }
+        options.device = std::move(device);
         options.loadFirstScene = false;
         Engine::Runtime runtime(std::move(options));
-        if (profile) runtime.device().ApplyProfile(*profile);
         int firstScene = 0;
         if (!args.scene.empty()) {
             const Engine::SceneEntry* entry = runtime.project().SceneByName(args.scene);

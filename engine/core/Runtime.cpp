@@ -6,10 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLifecycle.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/RuntimeDefaults.h"
 #include "engine/core/SceneOperations.h"
 #include "engine/core/StaticsRegistry.h"
-#include "engine/device/DeviceInfo.h"
-#include "engine/io/MemorySettingsStore.h"
 
 namespace Engine {
 namespace {
@@ -27,12 +26,14 @@ Runtime::Runtime(RuntimeOptions opts) : options(std::move(opts)), randomSource(o
     previous = currentRuntime;
     currentRuntime = this;
     dispatchQueue.SetGameThread(std::this_thread::get_id());
-    if (!options.contentRoot.empty()) folderSet.SetContentRoot(options.contentRoot);
-    contentRootPath = folderSet.ContentRoot().string();
+    folderSet = options.folders ? std::move(options.folders) : RuntimeDefaults::Folders();
+    if (!options.contentRoot.empty()) folderSet->SetContentRoot(options.contentRoot);
+    contentRootPath = folderSet->ContentRoot().string();
     if (!options.dataDir.empty()) {
-        folderSet.SetDataFolder(options.dataDir);
+        folderSet->SetDataFolder(options.dataDir);
     }
-    settingsStore = options.settings ? std::move(options.settings) : std::make_unique<MemorySettingsStore>();
+    settingsStore = options.settings ? std::move(options.settings) : RuntimeDefaults::Settings();
+    deviceFacts = options.device ? std::move(options.device) : RuntimeDefaults::Device();
     assetDatabase = std::make_unique<AssetDatabase>(*this);
     contentLoader = std::make_unique<ContentLoader>(*this);
     objectLifecycle = std::make_unique<ObjectLifecycle>(*this);
@@ -66,11 +67,6 @@ void Runtime::LoadProject() {
 
 std::string Runtime::ContentPath(const std::string& relative) const {
     return (std::filesystem::path(contentRootPath) / relative).string();
-}
-
-DeviceInfo& Runtime::device() {
-    if (!deviceInfo) deviceInfo = std::make_unique<DeviceInfo>();
-    return *deviceInfo;
 }
 
 // ---- frame loop ----

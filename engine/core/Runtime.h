@@ -12,6 +12,8 @@
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Clock.h"
 #include "engine/core/ContentLoader.h"
+#include "engine/core/DataFolders.h"
+#include "engine/core/DeviceFacts.h"
 #include "engine/core/DispatchQueue.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -20,8 +22,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/RuntimeSystem.h"
 #include "engine/core/Scene.h"
-#include "engine/io/Folders.h"
-#include "engine/io/SettingsStore.h"
+#include "engine/core/SettingsStore.h"
 
 namespace Engine {
 
@@ -31,13 +32,16 @@ class RoutineScheduler;
 class SceneOperations;
 
 struct RuntimeOptions {
-    // Folder holding build.json; empty: the folder found by Folders.
+    // Folder holding build.json; empty: the folders' content root.
     std::string contentRoot;
     // Persistent data folder; empty: none (tests) or the default one when `useDefaultDataFolder`.
     std::string dataDir;
     bool useDefaultDataFolder = false;
-    // Stored settings; null gives an in-memory store.
+    // Stored settings, folders and device facts; null gives the registered defaults (an in-memory
+    // store, the folders found from the environment, this machine's facts).
     std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<DataFolders> folders;
+    std::unique_ptr<DeviceFacts> device;
     uint32_t seed = 12345;
     // Reads content/build.json at construction (tests may build scenes from strings instead).
     bool loadProject = true;
@@ -72,8 +76,10 @@ public:
     SettingsStore& settings() { return *settingsStore; }
     DispatchQueue& dispatch() { return dispatchQueue; }
     Random& random() { return randomSource; }
-    Folders& folders() { return folderSet; }
-    DeviceInfo& device();
+    DataFolders& folders() { return *folderSet; }
+    // Typed by the layer that defines the facts; callers include engine/device/DeviceInfo.h.
+    template <typename T = DeviceInfo>
+    T& device() { return static_cast<T&>(*deviceFacts); }
     const std::string& contentRoot() const { return contentRootPath; }
     std::string ContentPath(const std::string& relative) const;
 
@@ -188,11 +194,11 @@ private:
     std::string contentRootPath;
     Clock timeClock;
     ProjectSettings projectSettings;
-    Folders folderSet;
+    std::unique_ptr<DataFolders> folderSet;
     std::unique_ptr<AssetDatabase> assetDatabase;
     std::unique_ptr<ContentLoader> contentLoader;
     std::unique_ptr<SettingsStore> settingsStore;
-    std::unique_ptr<DeviceInfo> deviceInfo;
+    std::unique_ptr<DeviceFacts> deviceFacts;
     DispatchQueue dispatchQueue;
     Random randomSource;
     std::vector<SystemEntry> systems;

@@ -5,9 +5,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <sstream>
 
+#include "engine/core/RuntimeDefaults.h"
 #include "engine/io/Files.h"
 
 namespace Engine {
@@ -122,5 +124,9 @@ std::string DeviceInfo::Locale() const {
     }
     return "en-US";
 }
+
+namespace {
+[[maybe_unused]] const bool registered = RuntimeDefaults::SetDevice([] { return std::make_unique<DeviceInfo>(); });
+}  // namespace
 
 }  // namespace Engine

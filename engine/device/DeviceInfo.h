@@ -5,12 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/DeviceFacts.h"
 #include "engine/device/DeviceProfile.h"
 #include "engine/math/Rect.h"
 
 namespace Engine {
 
-class DeviceInfo {
+class DeviceInfo : public DeviceFacts {
 public:
     using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 

@@ -1,7 +1,10 @@
 #include "engine/io/Folders.h"
 
 #include <cstdlib>
+#include <memory>
 #include <system_error>
+
+#include "engine/core/RuntimeDefaults.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -60,5 +63,9 @@ fs::path Folders::StreamingFolder() const {
     if (root.empty()) return {};
     return root / "streaming";
 }
+
+namespace {
+[[maybe_unused]] const bool registered = RuntimeDefaults::SetFolders([] { return std::make_unique<Folders>(); });
+}  // namespace
 
 }  // namespace Engine

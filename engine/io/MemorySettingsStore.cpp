@@ -1,5 +1,7 @@
 #include "engine/io/MemorySettingsStore.h"
 
+#include "engine/core/RuntimeDefaults.h"
+
 namespace Engine {
 
 std::optional<SettingValue> MemorySettingsStore::Load(const std::string& key) const {
@@ -7,5 +9,11 @@ std::optional<SettingValue> MemorySettingsStore::Load(const std::string& key) co
     if (it == data->end()) return std::nullopt;
     return it->second;
 }
+
+namespace {
+// A runtime handed no store keeps its settings for its own lifetime only.
+[[maybe_unused]] const bool registered =
+    RuntimeDefaults::SetSettings([] { return std::make_unique<MemorySettingsStore>(); });
+}  // namespace
 
 }  // namespace Engine

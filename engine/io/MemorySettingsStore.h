@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/io/SettingsStore.h"
+#include "engine/core/SettingsStore.h"
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "engine/io/SettingsStore.h"
+#include "engine/core/SettingsStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

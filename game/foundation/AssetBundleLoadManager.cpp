@@ -1,13 +1,13 @@
 #include "game/foundation/AssetBundleLoadManager.h"
 
+#include "engine/bundles/AssetBundleCreateRequest.h"
+#include "engine/bundles/LocalBundleRequest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/device/DeviceInfo.h"
-#include "engine/io/AssetBundleCreateRequest.h"
 #include "engine/io/Files.h"
-#include "engine/io/LocalBundleRequest.h"
 
 Engine::Ref<AssetBundleLoadManager> AssetBundleLoadManager::instance;
 

@@ -3,10 +3,10 @@
 #include <map>
 #include <string>
 
+#include "engine/bundles/AssetBundle.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/io/AssetBundle.h"
 #include "game/foundation/BundleData.h"
 #include "game/foundation/BundleState.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // One bundle's entry in the load manager's table: the loaded bundle (or none) and its state.
+#include "engine/bundles/AssetBundle.h"
 #include "engine/core/Ref.h"
-#include "engine/io/AssetBundle.h"
 #include "game/foundation/BundleState.h"
 
 struct BundleData {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleRequest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/io/AssetBundle.h"
-#include "engine/io/AssetBundleRequest.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "game/foundation/AssetBundleLoadManager.h"

@@ -9,11 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "engine/input/ScriptRunner.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 

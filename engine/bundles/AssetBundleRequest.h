@@ -1,8 +1,8 @@
 #pragma once
 // The pending load of one bundle entry: done on a later frame, with the asset or none.
+#include "engine/core/Asset.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Asset.h"
 
 namespace Engine {
 

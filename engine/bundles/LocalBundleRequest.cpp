@@ -1,7 +1,7 @@
-#include "engine/io/LocalBundleRequest.h"
+#include "engine/bundles/LocalBundleRequest.h"
 
+#include "engine/bundles/BundleSystem.h"
 #include "engine/core/Runtime.h"
-#include "engine/io/BundleSystem.h"
 #include "engine/io/Files.h"
 
 namespace Engine {

@@ -1,17 +1,17 @@
-#include "engine/io/BundleSystem.h"
+#include "engine/bundles/BundleSystem.h"
 
 #include <algorithm>
 #include <iterator>
 #include <type_traits>
 
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/AssetBundleCreateRequest.h"
+#include "engine/bundles/AssetBundleRequest.h"
+#include "engine/bundles/LocalBundleRequest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/io/AssetBundle.h"
-#include "engine/io/AssetBundleCreateRequest.h"
-#include "engine/io/AssetBundleRequest.h"
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
-#include "engine/io/LocalBundleRequest.h"
 #include "engine/io/PackagedAssetReader.h"
 
 namespace Engine {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/bundles/AssetBundle.h"
 #include "engine/core/Ref.h"
-#include "engine/io/AssetBundle.h"
 
 namespace Engine {
 

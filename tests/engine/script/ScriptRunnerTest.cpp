@@ -8,7 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/input/Input.h"
-#include "engine/input/ScriptRunner.h"
+#include "engine/script/ScriptRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

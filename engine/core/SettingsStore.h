@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/io/SettingValue.h"
+#include "engine/core/SettingValue.h"
 
 namespace Engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The pending open of a bundle: done on a later frame, with the bundle or none.
+#include "engine/bundles/AssetBundle.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Ref.h"
-#include "engine/io/AssetBundle.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "engine/input/ScriptRunner.h"
+#include "engine/script/ScriptRunner.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,18 +1,18 @@
-#include "engine/io/AssetBundle.h"
+#include "engine/bundles/AssetBundle.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
+#include "engine/bundles/AssetBundleCreateRequest.h"
+#include "engine/bundles/AssetBundleRequest.h"
+#include "engine/bundles/BundleSystem.h"
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/io/AssetBundleCreateRequest.h"
-#include "engine/io/AssetBundleRequest.h"
-#include "engine/io/BundleSystem.h"
 
 namespace Engine {
 

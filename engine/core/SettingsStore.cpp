@@ -1,4 +1,4 @@
-#include "engine/io/SettingsStore.h"
+#include "engine/core/SettingsStore.h"
 
 namespace Engine {
 
