@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/Finds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -21,14 +22,27 @@
 #include "game/aircraft/InputSystem.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/SaveData.h"
+#include "game/missions/Mission.h"
 #include "game/missions/MissionInterface.h"
 #include "game/ui/MenuInterface.h"
 
 namespace Game::Control {
 
 namespace {
+constexpr float GuidelinesAfterSeconds = 30;
+
 void ZeroPivot(const Engine::Ref<Game::Control::CameraRotator>& pivot) {
     if (pivot) pivot->transform()->SetLocalRotation(Engine::Quaternion::Identity());
+}
+
+void Show(const Engine::Ref<Engine::GameObject>& object, bool active) {
+    if (Engine::GameObject* go = object.Get()) go->SetActive(active);
+}
+
+void HidePointers(Game::UI::MissionInterface& screen) {
+    Show(screen.enginePointer, false);
+    Show(screen.throttlePointer, false);
+    Show(screen.steerPointer, false);
 }
 }  // namespace
 
@@ -74,9 +88,32 @@ void AircraftInput::Update() {
                 physics != nullptr && physics->aircraftState == Foundation::AircraftPhysics::AircraftState::OnGround;
             exit->SetActive(!inMission && onGround && speed < 5);
         }
+        FlightGuidelines();
     } else if (body != nullptr) {
         body->isKinematic = speed < 0.5f && Game::Core::GlobalVariables::time() - spawnTime > 3;
     }
+}
+
+void AircraftInput::FlightGuidelines() {
+    auto* screen = Game::UI::MissionInterface::FindInstance();
+    Foundation::AircraftPhysics* physics = aircraftPhysics.Get();
+    if (screen == nullptr || physics == nullptr) return;
+    if (Game::Core::GlobalVariables::time() - physics->lastFlightTime > GuidelinesAfterSeconds) {
+        bool running = physics->isEngineStarted;
+        bool throttleOpen = running && physics->thrustInput() > 0.1f;
+        Show(screen->enginePointer, !running);
+        Show(screen->throttlePointer, running && !throttleOpen);
+        Show(screen->steerPointer, throttleOpen);
+        return;
+    }
+    // Mission 2 shows the engine pointer itself; in any other mission it stays hidden.
+    Engine::GameObject* engine = screen->enginePointer.Get();
+    if (engine != nullptr && engine->activeSelf()) {
+        auto* mission = Engine::FindObjectOfType<Game::Systems::Missions::Mission>();
+        if (mission != nullptr && !(mission->missionData && mission->missionData->id() == 2)) engine->SetActive(false);
+    }
+    Show(screen->throttlePointer, false);
+    Show(screen->steerPointer, false);
 }
 
 void AircraftInput::Connect(Game::Input::InputReader* reader) {
@@ -101,10 +138,10 @@ void AircraftInput::Disconnect(Game::Input::InputReader*) {
     if (aircraftPhysics) aircraftPhysics->isControlled = false;
     UnsubscribeHub();
     ZeroPivot(cameraRotator);
-    if (cockpit != nullptr) {
+    if (cockpit != nullptr)
         if (Engine::Toggle* speedUp = cockpit->_speedUp.Get()) speedUp->SetIsOn(false);
-        cockpit->DeactivateInterface();
-    }
+    if (auto* screen = Game::UI::MissionInterface::FindInstance()) HidePointers(*screen);
+    if (cockpit != nullptr) cockpit->DeactivateInterface();
 }
 
 void AircraftInput::SubscribeHub(Game::Input::InputReader* reader) {
@@ -127,7 +164,9 @@ void AircraftInput::SubscribeHub(Game::Input::InputReader* reader) {
     add(reader->Brake, [this](float b) {
         if (!connected) return;
         if (aircraftPhysics) aircraftPhysics->Brake(b);
-        if (auto* setter = GetComponent<Foundation::OnScreen::AircraftThrottleSetter>()) setter->SetBrake(b);
+        // The setter sits on the cockpit's throttle slider, not on the aircraft.
+        if (auto* cockpit = Game::UI::AircraftControlInterface::FindInstance())
+            if (auto* setter = cockpit->throttleSetter()) setter->SetBrake(b);
     });
     add(reader->EngineStateChanged, [this](bool on) {
         if (connected && aircraftEngine) aircraftEngine->SetEngineState(on);

@@ -88,6 +88,8 @@ public:
     Engine::Vector2 yoke;
 
 private:
+    // The tutorial pointers for the engine, throttle and stick after 30 s without flying.
+    void FlightGuidelines();
     void SubscribeHub(Game::Input::InputReader* reader);
     void UnsubscribeHub();
 

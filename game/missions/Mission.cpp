@@ -9,5 +9,6 @@ void Mission::ExitToMenu() { exitToMenu = true; }
 }  // namespace Game::Systems::Missions
 
 AERO_TYPE(Game::Systems::Missions::Mission, "Game.Systems.Missions.Mission", Engine::Component) {
+    t.Field("missionData", &Game::Systems::Missions::Mission::missionData);
     t.Operation("ExitToMenu", &Game::Systems::Missions::Mission::ExitToMenu);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The base of the scripted missions; so far only the flag the return to the main menu sets.
+// The base of the scripted missions; so far only its record and the flag the return to the main menu sets.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/missions/MissionData.h"
 
 namespace Game::Systems::Missions {
 
@@ -9,6 +11,8 @@ public:
     // The player left for the main menu: the teardown leaves the smart banner alone.
     void ExitToMenu();
 
+    // The mission's record.
+    Engine::Ref<Game::Core::MissionData> missionData;
     bool exitToMenu = false;
 };
 

@@ -4,6 +4,12 @@
 #include "ControlFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/ui/Slider.h"
+#include "game/aircraft/AircraftThrottleSetter.h"
+#include "game/missions/Mission.h"
+#include "game/missions/MissionData.h"
+#include "game/missions/MissionInterface.h"
+#include "game/ui/ButtonEvents.h"
 
 using namespace Engine;
 using Game::Control::AircraftInput;
@@ -107,6 +113,107 @@ TEST_F(ControllablesTest, ThrottleMapsAroundTheNeutralPointOnlyWhileTheEngineRun
         rt.Step();
         EXPECT_NEAR(plane->aircraftPhysics->thrustInput(), c.expected, 1e-5f) << c.throttle << " " << c.running;
     }
+}
+
+TEST_F(ControllablesTest, HoldingTheCockpitBrakeBringsTheThrottleToNeutral) {
+    // The cockpit's throttle slider with its setter, and the hold-to-brake button at (1040, 560) on the screen.
+    GameObject* throttle = Element("Throttle", canvas, {0, -200}, {200, 20});
+    auto* slider = throttle->AddComponent<Slider>();
+    auto* setter = throttle->AddComponent<Foundation::OnScreen::AircraftThrottleSetter>();
+    setter->neutralPoint = neutral.get();
+    Game::UI::AircraftControlInterface::FindInstance()->_aircraftThrottleSetter = setter;
+    GameObject* brake = Element("Brake", canvas, {400, 200}, {100, 100});
+    brake->AddComponent<Image>();
+    system->thrust = slider;
+    system->brake = brake->AddComponent<Game::UI::ButtonEvents>();
+    AircraftInput* plane = MakeAircraft();
+    rt.Step();
+    channel->RaiseEvent(plane);
+    plane->aircraftEngine->TurnOnEngine();
+    slider->SetValue(1);
+    rt.Step();
+    ASSERT_NEAR(plane->aircraftPhysics->thrustInput(), 1, 1e-5f);
+
+    input().TouchDown(0, {1040, 560});
+    rt.Step();
+    EXPECT_EQ(setter->brake, 1);
+    EXPECT_TRUE(plane->aircraftPhysics->isBraking);
+    // One unit per second down to the neutral point, and no further.
+    rt.StepSeconds(0.5);
+    EXPECT_NEAR(slider->value(), 0.5f, 0.05f);
+    rt.StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(slider->value(), 0.2f);
+    EXPECT_NEAR(plane->aircraftPhysics->thrustInput(), 0, 1e-5f);
+    input().TouchUp(0);
+    rt.Step();
+    EXPECT_EQ(setter->brake, 0);
+    slider->SetValue(0.6f);
+    rt.StepFrames(5);
+    EXPECT_FLOAT_EQ(slider->value(), 0.6f) << "released, the throttle stays where it is put";
+}
+
+TEST_F(ControllablesTest, TutorialPointersAfterThirtySecondsWithoutFlyingAndNoneAfterDisconnect) {
+    auto* screen = rt.CreateGameObject("Mission Interface", scene)->AddComponent<Game::UI::MissionInterface>();
+    GameObject* pointers[3];
+    const char* names[3] = {"Engine", "Throttle", "Steer"};
+    for (int i = 0; i < 3; ++i) {
+        pointers[i] = rt.CreateGameObject(std::string(names[i]) + " Pointer", scene);
+        pointers[i]->SetActive(false);
+    }
+    screen->enginePointer = pointers[0];
+    screen->throttlePointer = pointers[1];
+    screen->steerPointer = pointers[2];
+    auto shown = [&] {
+        std::string s;
+        for (int i = 0; i < 3; ++i) s += pointers[i]->activeSelf() ? names[i][0] : '-';
+        return s;
+    };
+    AircraftInput* plane = MakeAircraft();
+    rt.Step();
+    channel->RaiseEvent(plane);
+    rt.StepSeconds(29.5);
+    EXPECT_EQ(shown(), "---");
+    rt.StepSeconds(1);
+    EXPECT_EQ(shown(), "E--") << "engine stopped";
+
+    struct Case {
+        bool running;
+        float throttle;
+        const char* expected;
+    };
+    for (Case c : {Case{true, 0.2f, "-T-"}, Case{true, 0.25f, "-T-"}, Case{true, 0.3f, "--S"}, Case{true, 1, "--S"},
+                   Case{false, 1, "E--"}}) {
+        plane->aircraftEngine->SetEngineState(c.running);
+        plane->Thrust(c.throttle);
+        rt.Step();
+        EXPECT_EQ(shown(), c.expected) << c.running << " " << c.throttle;
+    }
+
+    // Flown within the last 30 s: the throttle and stick pointers go; the engine pointer goes only in a
+    // mission other than mission 2.
+    auto* flight = plane->aircraftPhysics.Get();
+    flight->lastFlightTime = Game::Core::GlobalVariables::time();
+    rt.Step();
+    EXPECT_EQ(shown(), "E--");
+    Game::Core::MissionData second;
+    second._id = 2;
+    auto* mission = rt.CreateGameObject("Mission", scene)->AddComponent<Game::Systems::Missions::Mission>();
+    mission->missionData = &second;
+    rt.Step();
+    EXPECT_EQ(shown(), "E--");
+    Game::Core::MissionData fifth;
+    fifth._id = 5;
+    mission->missionData = &fifth;
+    rt.Step();
+    EXPECT_EQ(shown(), "---");
+
+    flight->lastFlightTime = Game::Core::GlobalVariables::time() - 31;
+    rt.Step();
+    EXPECT_EQ(shown(), "E--");
+    channel->RaiseEvent(nullptr);
+    EXPECT_EQ(shown(), "---");
+    rt.StepSeconds(1);
+    EXPECT_EQ(shown(), "---") << "only a connected aircraft shows them";
 }
 
 TEST_F(ControllablesTest, HubListenersAreDroppedOnDisconnect) {
