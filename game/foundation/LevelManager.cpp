@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Button.h"
 #include "game/foundation/BundleExampleUsage.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/TimeCycle.h"
@@ -84,9 +85,19 @@ void LevelManager::EnvironmentDone() {
 }
 
 void LevelManager::CoreDone() {
+    BindMissionContinue();
     progress += 0.2f;
     WriteLabel("Loading.. (missions)");
     AfterOperation(LoadMissions(true), &LevelManager::MissionsDone);
+}
+
+// The mission screen lives in the core scene: bound once that scene is there, and found, never created.
+void LevelManager::BindMissionContinue() {
+    auto* screen = Game::UI::MissionInterface::FindInstance();
+    Engine::Button* button = screen != nullptr ? screen->_continue.Get() : nullptr;
+    if (button == nullptr || boundContinue.Get() == button) return;
+    button->onClick.AddListener(this, static_cast<void (LevelManager::*)()>(&LevelManager::UnloadMission));
+    boundContinue = button;
 }
 
 void LevelManager::MissionsDone() {

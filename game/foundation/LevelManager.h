@@ -7,9 +7,13 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/foundation/SceneSingleton.h"
 
+namespace Engine {
+class Button;
+}
 namespace Game::Core {
 class MissionData;
 }
@@ -61,6 +65,7 @@ private:
     void AfterOperation(const std::shared_ptr<Engine::AsyncOperation>& operation, void (LevelManager::*step)());
     void EnvironmentDone();
     void CoreDone();
+    void BindMissionContinue();
     void MissionsDone();
     void AircraftsDone();
     void StartEntering();
@@ -68,6 +73,9 @@ private:
     void StopMenuMusic();
     Engine::Routine EnterRoutine(bool repeatedEnter);
     Engine::Routine MissionRoutine();
+
+    // The mission screen's continue button that unloads the mission, once bound.
+    Engine::Ref<Engine::Button> boundContinue;
 };
 
 }  // namespace Foundation

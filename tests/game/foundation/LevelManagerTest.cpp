@@ -5,10 +5,13 @@
 #include "../../engine/io/TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Finds.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/TimeCycle.h"
 #include "game/missions/MissionData.h"
+#include "game/missions/MissionInterface.h"
 
 using Foundation::LevelManager;
 
@@ -35,7 +38,10 @@ struct LevelManagerTest : ::testing::Test {
             {"index": 6, "name": "Cutscene", "path": "mission1.json"}]})");
         Write("menu.json", R"({"objects": [{"name": "Level", "components": [{"type": "Foundation.LevelManager"}]}]})");
         Write("environment.json", R"({"objects": [{"name": "S_Environment"}]})");
-        Write("core.json", R"({"objects": [{"name": "S_Core"}]})");
+        Write("core.json", R"({"objects": [{"name": "S_Core"},
+            {"id": "continue", "name": "Continue", "components": [{"type": "Engine.Button"}]},
+            {"name": "Mission Interface", "components": [{"type": "Game.UI.MissionInterface",
+                "fields": {"_continue": {"ref": "continue", "type": "Engine.Button"}}}]}]})");
         Write("missions.json", R"({"objects": [{"name": "Missions"}]})");
         Write("aircrafts.json", R"({"objects": [{"name": "Planes"}]})");
         Write("mission1.json", R"({"objects": [{"name": "Mission Root"}]})");
@@ -178,6 +184,35 @@ TEST_F(LevelManagerTest, StartMissionSwapsScenesAndUnloadMissionOnlyTakesMission
     level->UnloadMission();
     rt->StepFrames(2);
     EXPECT_TRUE(rt->IsSceneLoaded(6));
+}
+
+TEST_F(LevelManagerTest, ContinueAfterAMissionUnloadsItOnceTheCoreSceneHasBound) {
+    StartChain();
+    ASSERT_TRUE(rt->StepUntil([&] { return level->progress >= 0.999f && level->isGameReady(); }, 60));
+    ASSERT_EQ(Engine::FindObjectsOfType<Game::UI::MissionInterface>().size(), 1u) << "the core scene's, no other";
+    Engine::Button* proceed = Game::UI::MissionInterface::FindInstance()->_continue.Get();
+    ASSERT_NE(proceed, nullptr);
+    Game::Core::MissionData data;
+    data._id = 1;
+    level->StartMission(&data);
+    rt->StepFrames(2);
+    ASSERT_TRUE(rt->IsSceneLoaded(5));
+    ASSERT_FALSE(rt->IsSceneLoaded(3));
+    // The mission's end brings the free-play scenes back while its finish screen shows.
+    level->LoadAircrafts(true);
+    level->LoadMissions(true);
+    rt->StepFrames(2);
+    proceed->Press();
+    rt->StepFrames(2);
+    EXPECT_FALSE(rt->IsSceneLoaded(5));
+    EXPECT_TRUE(rt->IsSceneLoaded(3));
+    EXPECT_TRUE(rt->IsSceneLoaded(4));
+
+    // A return to the main menu passes the core step again without binding twice.
+    size_t listeners = proceed->onClick.ListenerCount();
+    level->GoHome();
+    ASSERT_TRUE(rt->StepUntil([&] { return level->progress >= 0.999f && level->isGameReady(); }, 60));
+    EXPECT_EQ(proceed->onClick.ListenerCount(), listeners);
 }
 
 TEST_F(LevelManagerTest, UnloadMissionWithCallbackWithoutMissionSceneDoesNothing) {
