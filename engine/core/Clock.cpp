@@ -8,9 +8,10 @@ void Clock::BeginFrame(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     ++frames;
     realTime += realDelta;
-    unscaledDelta = static_cast<float>(std::min(realDelta, static_cast<double>(MaxFrameDelta)));
-    unscaledTimeValue += unscaledDelta;
-    frameDelta = unscaledDelta * scale;
+    // Only scaled time is capped: real-time waits must see what a slow frame really took.
+    unscaledDelta = static_cast<float>(realDelta);
+    unscaledTimeValue += realDelta;
+    frameDelta = static_cast<float>(std::min(realDelta, static_cast<double>(MaxFrameDelta))) * scale;
     scaledTime += frameDelta;
     fixedAccumulator += frameDelta;
 }

@@ -6,6 +6,7 @@ namespace Engine {
 
 class Clock {
 public:
+    // Caps the scaled frame time; the unscaled frame time is never capped.
     static constexpr float MaxFrameDelta = 1.0f / 3.0f;
     static constexpr int MaxFixedStepsPerFrame = 8;
 

@@ -19,7 +19,7 @@ struct FrameCase {
     float deltaTime;
 };
 
-TEST_F(ClockTest, FrameTimeIsCappedAndFixedStepsAreBounded) {
+TEST_F(ClockTest, ScaledFrameTimeIsCappedAndFixedStepsAreBounded) {
     const std::vector<FrameCase> cases = {
         {0.02, 1, 1, 0.02f},
         {0.1, 1, 5, 0.1f},
@@ -40,7 +40,8 @@ TEST_F(ClockTest, FrameTimeIsCappedAndFixedStepsAreBounded) {
         EXPECT_EQ(static_cast<int>(fixedDeltas.size()), c.fixedSteps);
         for (float d : fixedDeltas) EXPECT_FLOAT_EQ(d, 0.02f) << "inside a fixed step, the frame time is the fixed step";
         EXPECT_FLOAT_EQ(updateDelta, c.deltaTime) << "per-frame steps run, with dt 0 at time scale 0";
-        EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), static_cast<float>(std::min(c.realDelta, 1.0 / 3)));
+        EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), static_cast<float>(c.realDelta)) << "real time is not capped";
+        EXPECT_FLOAT_EQ(Time::unscaledTime(), static_cast<float>(c.realDelta));
         EXPECT_DOUBLE_EQ(Time::realtimeSinceStartup(), c.realDelta);
         EXPECT_FLOAT_EQ(Time::time(), c.deltaTime);
     }

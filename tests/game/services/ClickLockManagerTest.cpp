@@ -47,14 +47,20 @@ struct ClickLockManagerTest : ::testing::Test {
 
 TEST_F(ClickLockManagerTest, SkipButtonAfterTwentySecondsOfRealTime) {
     rt.clock().SetTimeScale(0);
-    overlay->ShowClickLock("Loading", true, false, false, false, true);
-    EXPECT_TRUE(overlay->isVisible);
-    EXPECT_TRUE(container->activeSelf());
-    EXPECT_EQ(label->text, "Loading");
-    Wait(79);
-    EXPECT_FALSE(skip->activeSelf()) << "19.75 s";
-    Wait(1);
-    EXPECT_TRUE(skip->activeSelf()) << "20 s";
+    // Slow frames count in full: a start-up at one frame a second gets its skip after 20 frames.
+    for (double frame : {0.25, 1.0}) {
+        SCOPED_TRACE("frames of " + std::to_string(frame) + " s");
+        overlay->ShowClickLock("Loading", true, false, false, false, true);
+        EXPECT_TRUE(overlay->isVisible);
+        EXPECT_TRUE(container->activeSelf());
+        EXPECT_EQ(label->text, "Loading");
+        int frames = static_cast<int>(20 / frame);
+        rt.StepFrames(frames - 1, frame);
+        EXPECT_FALSE(skip->activeSelf()) << "one frame short of 20 s";
+        rt.StepFrames(1, frame);
+        EXPECT_TRUE(skip->activeSelf()) << "20 s";
+        overlay->HideClickLock();
+    }
 }
 
 TEST_F(ClickLockManagerTest, PauseOrFocusLossStartsTheWaitAgain) {

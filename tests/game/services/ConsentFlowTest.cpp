@@ -207,17 +207,26 @@ TEST_F(ConsentFlowTest, AdsManagerFlowSkipsTheGameScreen) {
     EXPECT_EQ(Lines("main menu shown"), 1u);
 }
 
-class TimeoutTest : public ConsentFlowTest, public ::testing::WithParamInterface<float> {};
+struct TimeoutCase {
+    const char* name;
+    float timeScale;
+    double frameSeconds;
+};
+
+class TimeoutTest : public ConsentFlowTest, public ::testing::WithParamInterface<TimeoutCase> {};
 
 TEST_P(TimeoutTest, SilentPlatformIsGivenUpAfterTenSecondsOfRealTime) {
     platform.script.update.timing = Timing::Manual();
     Build();
-    rt.clock().SetTimeScale(GetParam());
-    rt.StepSeconds(9.9);
+    rt.clock().SetTimeScale(GetParam().timeScale);
+    const double frame = GetParam().frameSeconds;
+    rt.StepSeconds(9.9, frame);
     EXPECT_FALSE(interaction->isContinueToGameCalled);
     EXPECT_TRUE(consent->isMonitoringTimeout());
-    ASSERT_TRUE(RunUntilMenu(60));
+    // Given up within a few frames past 10 s of real time, however long the frames.
+    ASSERT_TRUE(RunUntilMenu(static_cast<int>(1.0 / frame) + 6, frame));
     EXPECT_GE(rt.clock().realtimeSinceStartup(), 10.0);
+    EXPECT_LE(rt.clock().realtimeSinceStartup(), 10.0 + 6 * frame);
     EXPECT_TRUE(consent->didAuthRequestTimeout());
     EXPECT_EQ(Steps(), (std::vector<std::string>{"request_start", "auth_timeout"}));
     EXPECT_TRUE(sink->Contains(Engine::LogLevel::Error, "Auth request timeout! Force skipping prompt."));
@@ -235,7 +244,11 @@ TEST_P(TimeoutTest, SilentPlatformIsGivenUpAfterTenSecondsOfRealTime) {
     EXPECT_EQ(sink->Count(Engine::LogLevel::Warning), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, TimeoutTest, ::testing::Values(1.0f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(Clocks, TimeoutTest,
+                         ::testing::Values(TimeoutCase{"normal_speed", 1.0f, 1.0 / 60},
+                                           TimeoutCase{"time_stopped", 0.0f, 1.0 / 60},
+                                           TimeoutCase{"one_frame_a_second", 1.0f, 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsentFlowTest, AnswerOfAnOlderFlowLeavesTheNewOneAlone) {
     platform.script.update.timing = Timing::Manual();
