@@ -75,7 +75,9 @@ void ClickLockManager::HideClickLock() {
 }
 
 void ClickLockManager::SkipClickLock() {
-    if (!activeClickLocks.empty()) HideClickLock();
+    if (activeClickLocks.empty()) return;
+    HideClickLock();
+    OnClickLockSkipped.Raise();
 }
 
 void ClickLockManager::ResetTimer() {

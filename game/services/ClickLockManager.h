@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 namespace Engine {
@@ -46,6 +47,8 @@ public:
     void ResetTimer();
     int activeClickLockCount() const { return static_cast<int>(activeClickLocks.size()); }
 
+    // Raised after the skip button has taken the top entry away (whoever waits under it may give up).
+    Engine::Event<> OnClickLockSkipped;
     std::vector<ActiveClickLockStorage> activeClickLocks;
     Engine::Ref<Engine::GameObject> container;
     Engine::Ref<Engine::Text> centerText;

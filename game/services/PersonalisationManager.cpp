@@ -227,6 +227,7 @@ void PersonalisationManager::StartAuthRequests(const std::string& clickLockStrin
 
 Engine::Routine PersonalisationManager::DoStartAuthRequests(std::string clickLockString, uint64_t flow) {
     PushOverlay(clickLockString, true);
+    WatchOverlaySkip(flow);
     co_await Engine::NextFrame();
     if (isConsentPreloaded && preloadedConsentForm) {
         // A preloaded form is used once; later flows load afresh.
@@ -250,6 +251,25 @@ Engine::Routine PersonalisationManager::DoStartAuthRequests(std::string clickLoc
                        }
                    }),
                    true, false);
+}
+
+void PersonalisationManager::WatchOverlaySkip(uint64_t flow) {
+    ClickLockManager* overlay = ClickLockManager::Instance();
+    if (overlay == nullptr) return;
+    overlay->OnClickLockSkipped.UnsubscribeAll(this);
+    overlay->OnClickLockSkipped.Subscribe(this, [this, flow] { OnOverlaySkipped(flow); });
+}
+
+void PersonalisationManager::StopWatchingOverlaySkip() {
+    if (ClickLockManager* overlay = ClickLockManager::Instance()) overlay->OnClickLockSkipped.UnsubscribeAll(this);
+}
+
+void PersonalisationManager::OnOverlaySkipped(uint64_t flow) {
+    StopWatchingOverlaySkip();
+    if (!IsCurrent(flow)) return;
+    Engine::Log::Warning("Consent form wait skipped by the player; going on without the form", this);
+    UpdatePrivacyButton();
+    AuthRequestsComplete();
 }
 
 void PersonalisationManager::OnFormRoutineEnd(uint64_t flow, const std::optional<FormError>& error,
@@ -300,6 +320,7 @@ void PersonalisationManager::AuthRequestsComplete() {
 
 void PersonalisationManager::EndPersonalisationFlow() {
     authFlowPending = false;
+    StopWatchingOverlaySkip();
     if (OnAuthRequestsComplete) {
         // Moved out before queueing: the callback runs exactly once.
         Engine::Runtime::Get().dispatch().Enqueue(std::exchange(OnAuthRequestsComplete, nullptr));

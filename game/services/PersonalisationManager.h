@@ -76,6 +76,11 @@ private:
     void OnFormRoutineEnd(uint64_t flow, const std::optional<FormError>& error, const char* errorPrefix);
     Engine::Routine MonitorTimeout(uint64_t flow, ConsentCallback callback);
     Engine::Routine DoStartAuthRequests(std::string clickLockString, uint64_t flow);
+    // The form routine's waits end when the player skips its overlay: a form that never comes or never
+    // goes cannot hold the start-up.
+    void WatchOverlaySkip(uint64_t flow);
+    void StopWatchingOverlaySkip();
+    void OnOverlaySkipped(uint64_t flow);
     void PushOverlay(const std::string& text, bool opaque);
     void PopOverlay();
     static void SendStep(const std::string& step);

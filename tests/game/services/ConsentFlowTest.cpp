@@ -50,6 +50,7 @@ struct ConsentFlowTest : ::testing::Test {
     Engine::GameObject* screen = nullptr;
     Engine::GameObject* gameCanvas = nullptr;
     Engine::GameObject* privacyButton = nullptr;
+    Engine::GameObject* skipButton = nullptr;
 
     void SetUp() override {
         Engine::Log::SetStderrEnabled(false);
@@ -82,6 +83,8 @@ struct ConsentFlowTest : ::testing::Test {
         overlay = rt.CreateGameObject("Click Lock")->AddComponent<ClickLockManager>();
         overlayLabel = rt.CreateGameObject("Label")->AddComponent<Engine::Text>();
         overlay->centerText = overlayLabel;
+        skipButton = Make("Skip", false);
+        overlay->skipOverlay = skipButton;
         ads = rt.CreateGameObject("Ads")->AddComponent<AdMob_Manager>();
         privacyButton = Make("Privacy", false);
         consent = rt.CreateGameObject("Consent")->AddComponent<PersonalisationManager>();
@@ -357,6 +360,75 @@ TEST_F(ConsentFlowTest, FormRoutineUpdateErrorEndsTheFlow) {
     ASSERT_TRUE(RunUntilMenu());
     EXPECT_TRUE(sink->Contains(Engine::LogLevel::Error, "Show consent form error: 4 - timeout"));
 }
+
+// Each call of the form routine in turn never answers; the player still gets past it with the skip button.
+struct SilentFormCase {
+    const char* name;
+    void (*script)(Sdk::Consent::ConsentScript&);
+    const char* silentCall;
+};
+
+class SilentFormTest : public ConsentFlowTest, public ::testing::WithParamInterface<SilentFormCase> {};
+
+TEST_P(SilentFormTest, SkippingTheOverlayEndsTheFlowAndTheMenuShows) {
+    platform.script.update.status = ConsentStatus::Required;
+    GetParam().script(platform.script);
+    Build();
+    rt.StepFrames(5);
+    ASSERT_TRUE(consent->isActiveAuthFlowPending());
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"request_start", "show_auth_prompts"}));
+    rt.StepSeconds(19.5, 0.25);
+    EXPECT_FALSE(skipButton->activeSelf());
+    EXPECT_FALSE(interaction->isContinueToGameCalled);
+    rt.StepSeconds(0.5, 0.25);
+    ASSERT_TRUE(skipButton->activeSelf());
+    EXPECT_TRUE(consent->isActiveAuthFlowPending()) << "still waiting on " << GetParam().silentCall;
+    size_t asked = 0, answered = 0;
+    for (const auto& record : platform.Records().Records()) {
+        asked += record.call == GetParam().silentCall;
+        answered += record.call == std::string(GetParam().silentCall) + ".done";
+    }
+    EXPECT_EQ(asked, answered + 1) << "its last call is unanswered";
+
+    overlay->SkipClickLock();
+    ASSERT_TRUE(RunUntilMenu(3));
+    EXPECT_TRUE(sink->Contains(Engine::LogLevel::Warning, "Consent form wait skipped"));
+    EXPECT_TRUE(ads->hasAdMobInitializeBeenCalled);
+    EXPECT_TRUE(mainMenu->activeSelf());
+    EXPECT_FALSE(overlay->isVisible);
+    EXPECT_EQ(overlay->activeClickLockCount(), 0);
+    // Another skip later reaches nothing.
+    overlay->ShowClickLock("sentinel", true, false, true, false, false);
+    overlay->SkipClickLock();
+    rt.StepFrames(3);
+    EXPECT_EQ(Lines("main menu shown"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormRoutineCalls, SilentFormTest,
+    ::testing::Values(
+        SilentFormCase{"preloaded_form_never_dismissed",
+                       [](Sdk::Consent::ConsentScript& s) { s.formDismiss.timing = Timing::Never(); },
+                       "ShowConsentForm"},
+        SilentFormCase{"update_never_answers",
+                       [](Sdk::Consent::ConsentScript& s) {
+                           // No preloaded form: the routine asks for the consent information again.
+                           s.formLoads = {Sdk::Consent::FormAnswer{FormError{1, "no form"}}};
+                           UpdateAnswer fine;
+                           fine.status = ConsentStatus::Required;
+                           UpdateAnswer silent = fine;
+                           silent.timing = Timing::Never();
+                           s.updates = {fine, fine, silent};
+                       },
+                       "Update"},
+        SilentFormCase{"load_and_show_never_ends",
+                       [](Sdk::Consent::ConsentScript& s) {
+                           Sdk::Consent::FormAnswer silent;
+                           silent.timing = Timing::Never();
+                           s.formLoads = {Sdk::Consent::FormAnswer{FormError{1, "no form"}}, silent};
+                       },
+                       "LoadAndShowConsentFormIfRequired"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DebugCase {
     const char* name;
