@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Quaternion.h"
+#include "game/foundation/GlobalVariables.h"
 
 namespace Game::Control {
 
@@ -26,7 +27,7 @@ void CameraRotator::Update() {
         Engine::Vector3 followed = p ? p->transform()->eulerAngles() : Engine::Vector3();
         pivot->SetEulerAngles({b.x + followed.x, b.y + followed.y, 0});
     }
-    if (autoReset && static_cast<float>(Engine::Time::time()) - lastMoved > autoResetDelay) {
+    if (autoReset && Game::Core::GlobalVariables::time() - lastMoved > autoResetDelay) {
         float t = 3 * Engine::Time::deltaTime();
         const Engine::Quaternion neutral = Engine::Quaternion::Identity();
         b = Engine::Quaternion::Slerp(Engine::Quaternion::Euler(b), neutral, t).EulerAngles();
@@ -39,7 +40,7 @@ void CameraRotator::RotateCam(Engine::Vector2 delta) {
     a.y += sensivity * delta.x;
     a.z = 0;
     a = Wrapped(a);
-    lastMoved = static_cast<float>(Engine::Time::time());
+    lastMoved = Game::Core::GlobalVariables::time();
     float x = a.x;
     if (x > 180 && x < 360 - verticalAngleLower) x = 360 - verticalAngleLower;
     if (x < 180 && x > verticalAngleUpper) x = verticalAngleUpper;

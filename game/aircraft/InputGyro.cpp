@@ -8,8 +8,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 
-namespace Game::Input {
-
 Engine::Vector3 InputGyro::GetAngle(bool DoInstant) {
     Engine::Vector3 a = Engine::Input::acceleration();
     float k = DoInstant ? 1.0f : Engine::Mathf::Clamp01(LerpSpeed * Engine::Time::unscaledDeltaTime());
@@ -32,9 +30,7 @@ void InputGyro::calibrateAccelerometer() {
     CalibrationMatrix = Engine::Matrix4x4::TRS(Engine::Vector3{}, r, Engine::Vector3::One()).Inverse();
 }
 
-}  // namespace Game::Input
-
-AERO_TYPE(Game::Input::InputGyro, "Game.Input.InputGyro", Engine::Component) {
-    t.Field("LerpSpeed", &Game::Input::InputGyro::LerpSpeed);
-    t.Operation("calibrateAccelerometer", &Game::Input::InputGyro::calibrateAccelerometer);
+AERO_TYPE(InputGyro, "InputGyro", Engine::Component) {
+    t.Field("LerpSpeed", &InputGyro::LerpSpeed);
+    t.Operation("calibrateAccelerometer", &InputGyro::calibrateAccelerometer);
 }

@@ -4,8 +4,6 @@
 #include "engine/math/Vector3.h"
 #include "game/foundation/SceneSingleton.h"
 
-namespace Game::Input {
-
 class InputGyro : public Foundation::SceneSingleton<InputGyro> {
 public:
     // Smoothing rate per second of real time.
@@ -26,5 +24,3 @@ public:
 private:
     Engine::Vector3 smoothed;
 };
-
-}  // namespace Game::Input

@@ -32,4 +32,5 @@ AERO_RECORD(Foundation::Data::Aircraft, "Foundation.Data.Aircraft") {
 
 AERO_TYPE(Foundation::Data::AircraftArraySO, "Foundation.Data.AircraftArraySO", Engine::Asset) {
     t.Field("_value", &Foundation::ValueAsset<std::vector<Aircraft>>::_value);
+    t.Operation("SetValue", &Foundation::ValueAsset<std::vector<Aircraft>>::SetValue);
 }

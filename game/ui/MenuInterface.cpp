@@ -57,7 +57,7 @@ float ChosenTimeScale() {
 }
 
 void RecalibrateTilt() {
-    if (auto* gyro = Game::Input::InputGyro::FindInstance()) gyro->calibrateAccelerometer();
+    if (auto* gyro = InputGyro::FindInstance()) gyro->calibrateAccelerometer();
 }
 
 }  // namespace

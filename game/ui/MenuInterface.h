@@ -35,7 +35,8 @@ public:
     void ActivateInterface();
     void DeactivateInterface();
     void PlayGame();
-    // The game's one screen-view entry; a name equal to the last one sent is dropped.
+    // The game's one screen-view entry, written to the log until analytics takes it; a name equal to the last
+    // one is dropped.
     void LogScreen(const std::string& screenName, bool storeAsIngameState = false);
     void LogLastIngameState(const std::string& fallback);
     void PauseGame();

@@ -6,6 +6,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/CameraRotator.h"
+#include "game/foundation/GlobalVariables.h"
 #include "game/foundation/IControllableEventChannel.h"
 #include "game/foundation/SaveData.h"
 #include "game/player/CharacterControlInterface.h"
@@ -255,6 +256,9 @@ public:
     GameObject* body = rt.CreateGameObject("Body", scene);
     Game::Control::CameraRotator* pivot = nullptr;
 
+    // The game clock, which times the auto-reset.
+    void StartGameClock() { rt.CreateGameObject("Globals", scene)->AddComponent<Game::Core::GlobalVariables>(); }
+
     Game::Control::CameraRotator* Make(bool hasInitRot, Vector3 startEuler = {}) {
         GameObject* go = rt.CreateGameObject("Pivot", scene);
         go->SetActive(false);
@@ -305,6 +309,7 @@ TEST_F(CameraRotatorTest, ThePivotFollowsItsObjectUnlessItKeepsItsOwnAngles) {
 }
 
 TEST_F(CameraRotatorTest, AutoResetWaitsForTheIdleDelayThenEasesBack) {
+    StartGameClock();
     Make(false);
     pivot->autoReset = true;
     pivot->RotateCam({200, 0});  // 40 degrees
@@ -318,6 +323,22 @@ TEST_F(CameraRotatorTest, AutoResetWaitsForTheIdleDelayThenEasesBack) {
     EXPECT_LT(Signed(pivot->b.y), 0.5f);
     EXPECT_GT(Signed(pivot->b.y), -0.5f);
     EXPECT_LT(Signed(pivot->a.y), 0.5f);
+}
+
+TEST_F(CameraRotatorTest, TheIdleTimeIsMeasuredOnTheGameClock) {
+    // The game clock starts with its keeper, two seconds after the engine's.
+    rt.StepSeconds(2);
+    StartGameClock();
+    Make(false);
+    pivot->autoReset = true;
+    rt.StepSeconds(1);
+    pivot->RotateCam({200, 0});
+    EXPECT_FLOAT_EQ(pivot->lastMoved, Game::Core::GlobalVariables::time());
+    EXPECT_LT(pivot->lastMoved, Time::time() - 1.5f);
+    rt.StepSeconds(0.4);
+    EXPECT_NEAR(pivot->b.y, 40, 1e-3);
+    rt.StepSeconds(0.3);
+    EXPECT_LT(pivot->b.y, 40);
 }
 
 }  // namespace

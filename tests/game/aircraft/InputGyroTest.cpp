@@ -4,7 +4,6 @@
 #include "game/aircraft/InputGyro.h"
 
 using namespace Engine;
-using Game::Input::InputGyro;
 
 namespace {
 
@@ -76,6 +75,15 @@ TEST_F(InputGyroTest, FaceDownFoldsTheReturnedPitchButNotTheStoredReading) {
     Vector3 s = gyro->RawSmoothedAngle();
     EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z));
     EXPECT_NEAR(s.y, 0.9f, 1e-4);
+}
+
+using InputGyroCreation = AircraftTests::AircraftFixture;
+
+TEST_F(InputGyroCreation, AMissingSensorIsCreatedOnAnObjectNamedAfterIt) {
+    InputGyro* created = InputGyro::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->gameObject()->GetName(), "InputGyro");
+    EXPECT_EQ(InputGyro::Instance(), created);
 }
 
 }  // namespace

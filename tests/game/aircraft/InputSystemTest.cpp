@@ -108,7 +108,7 @@ TEST_F(InputSystemTest, EveryFrameTheControlsReachOnlyTheConnectedOne) {
 
 TEST_F(InputSystemTest, TiltIsReadOnlyWhileSomeoneListensAndScaledBySensitivity) {
     MakeSystem();
-    auto* gyro = rt.CreateGameObject("Gyro", scene)->AddComponent<Game::Input::InputGyro>();
+    auto* gyro = rt.CreateGameObject("Gyro", scene)->AddComponent<InputGyro>();
     input().SetAcceleration({0.2f, -0.4f, -0.8f});
     rt.Step(0.05);
     EXPECT_EQ(gyro->RawSmoothedAngle(), Vector3(0, 0, 0));

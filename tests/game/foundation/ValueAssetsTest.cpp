@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/foundation/AircraftArraySO.h"
 #include "game/foundation/BoolEventChannel.h"
 #include "game/foundation/FloatSO.h"
@@ -38,6 +39,17 @@ TEST_F(ValueAssetsTest, EveryAssignmentNotifiesAndNoListenerIsFine) {
     value.SetValue(4);
     value.SetValue(5);
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ValueAssetsTest, EveryValueAssetOffersSetValueToSceneBindings) {
+    for (const char* type : {"Foundation.IntSO", "Foundation.FloatSO", "Foundation.BoolSO", "Foundation.IntArraySO",
+                             "Foundation.FloatArraySO", "Foundation.StringArraySO", "Foundation.Data.AircraftArraySO"}) {
+        const Engine::TypeInfo* info = Engine::TypeRegistry::Global().Find(type);
+        ASSERT_NE(info, nullptr) << type;
+        const Engine::OperationInfo* op = info->FindOperation("SetValue");
+        ASSERT_NE(op, nullptr) << type;
+        EXPECT_EQ(op->arity, 1) << type;
+    }
 }
 
 TEST_F(ValueAssetsTest, StringArrayCallbackIsAPlainField) {

@@ -25,6 +25,7 @@
 #include "game/foundation/TimeCycle.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionInterface.h"
+#include "game/services/FirebaseAnalyticsManager.h"
 #include "game/ui/MenuInterface.h"
 
 using Foundation::LevelManager;
@@ -409,8 +410,10 @@ TEST_F(MenuInterfaceTest, PauseAndResumeRestoreTheChosenGameSpeed) {
     EXPECT_FALSE(menu->tiltControlsHelp->activeSelf());
 }
 
-TEST_F(MenuInterfaceTest, ScreenViewsAreSentOnlyWhenTheNameChanges) {
+// Screen views are only logged so far: nothing of them reaches analytics yet.
+TEST_F(MenuInterfaceTest, ScreenViewsAreLoggedOnlyWhenTheNameChanges) {
     BuildMenu();
+    const size_t analyticsBefore = FirebaseAnalyticsManager::SentSoFar().size();
     menu->LogScreen("main_menu");
     menu->LogScreen("main_menu");
     menu->PauseGame();
@@ -427,6 +430,7 @@ TEST_F(MenuInterfaceTest, ScreenViewsAreSentOnlyWhenTheNameChanges) {
                                                        "ingame_on_foot", "aircraft_selection", "pause", "ingame_on_foot"}));
     EXPECT_EQ(menu->lastIngameScreenState, "ingame_on_foot");
     EXPECT_EQ(menu->lastScreenLog, "ingame_on_foot");
+    EXPECT_EQ(FirebaseAnalyticsManager::SentSoFar().size(), analyticsBefore);
 }
 
 TEST_F(MenuInterfaceTest, OptionsOpenFromTheSaveAndWriteItBack) {
