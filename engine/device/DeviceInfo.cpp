@@ -37,6 +37,12 @@ DeviceInfo::DeviceInfo() {
     };
 }
 
+void DeviceInfo::ApplyProfile(const DeviceProfile& applied) {
+    profile = applied;
+    if (profile.reachability) reachability = *profile.reachability;
+    if (profile.isDevelopmentRun) isDevelopmentRun = *profile.isDevelopmentRun;
+}
+
 std::string DeviceInfo::DeviceName() const {
     if (profile.deviceName) return *profile.deviceName;
     char host[256] = {};

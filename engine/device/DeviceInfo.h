@@ -17,7 +17,8 @@ public:
 
     DeviceInfo();
 
-    void ApplyProfile(const DeviceProfile& profile) { this->profile = profile; }
+    // The profile's reachability and development flag become the starting values, which a run may change.
+    void ApplyProfile(const DeviceProfile& profile);
     const DeviceProfile& Profile() const { return profile; }
 
     DevicePlatform Platform() const { return profile.platform.value_or(DevicePlatform::Desktop); }
@@ -52,7 +53,7 @@ public:
     std::string Locale() const;
     void SetEnvironment(EnvironmentLookup lookup) { environment = std::move(lookup); }
 
-    NetworkReachability Reachability() const { return profile.reachability.value_or(reachability); }
+    NetworkReachability Reachability() const { return reachability; }
     void SetReachability(NetworkReachability value) { reachability = value; }
     int ApiLevel() const { return profile.apiLevel.value_or(0); }
 

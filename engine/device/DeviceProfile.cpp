@@ -170,6 +170,7 @@ DeviceProfileResult DeviceProfile::FromJson(const JsonValue& json, const std::st
     r.String("locale", profile.locale);
     r.Name("reachability", profile.reachability, &ReachabilityFromName, "\"wifi\", \"carrier\" or \"none\"");
     r.Int("apiLevel", profile.apiLevel);
+    r.Bool("isDevelopmentRun", profile.isDevelopmentRun);
     r.Object("consent", profile.consent);
     r.Object("ads", profile.ads);
     if (r.Failed()) {

@@ -34,6 +34,8 @@ public:
     std::optional<std::string> locale;
     std::optional<NetworkReachability> reachability;
     std::optional<int> apiLevel;
+    // A development build (the platforms' test settings apply, as in the editor).
+    std::optional<bool> isDevelopmentRun;
     // Settings of the SDK stand-ins (objects read by sdk/consent and sdk/ads).
     std::optional<JsonValue> consent;
     std::optional<JsonValue> ads;

@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/input/InputState.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/RectTransform.h"
@@ -47,7 +48,7 @@ struct ScriptRunner::Command {
         WaitFrames, WaitSeconds, WaitRealtime, WaitActive, WaitInactive, WaitText, WaitLog, WaitField,
         Click, TapWidget, TapPoint, SetSlider, SetToggle, SetField,
         KeyDown, KeyUp, KeyPress, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
-        MouseMove, MouseDown, MouseUp, Tilt,
+        MouseMove, MouseDown, MouseUp, Tilt, Reachability,
         CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, Log, End,
     };
     Kind kind = Kind::End;
@@ -67,6 +68,7 @@ struct ScriptRunner::Command {
     bool hasPoint = false;
     Vector3 vector;
     KeyCode key = KeyCode::None;
+    NetworkReachability reachability = NetworkReachability::Wifi;
     bool flag = false;
 
     // Run state.
@@ -396,6 +398,11 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
             if (argc() != 4 || !ToNumber(arg(1), x) || !ToNumber(arg(2), y) || !ToNumber(arg(3), z))
                 return bad("usage: tilt X Y Z (in g)");
             c.vector = Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+        } else if (verb == "reachability") {
+            c.kind = K::Reachability;
+            auto r = argc() == 2 ? DeviceProfile::ReachabilityFromName(arg(1)) : std::nullopt;
+            if (!r) return bad("usage: reachability wifi|carrier|none");
+            c.reachability = *r;
         } else if (verb == "check") {
             const std::string& what = arg(1);
             if (what == "text") {
@@ -736,6 +743,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         case K::MouseDown: input.MouseButton(c.button, true); return Step::Done;
         case K::MouseUp: input.MouseButton(c.button, false); return Step::Done;
         case K::Tilt: input.SetAcceleration(c.vector); return Step::Done;
+        case K::Reachability: runtime.device().SetReachability(c.reachability); return Step::Done;
         case K::CheckText: {
             GameObject* go = object(false);
             if (go == nullptr) return Step::Fail;

@@ -71,6 +71,24 @@ TEST(DeviceInfo, ProfileWinsOverTheMachine) {
     EXPECT_EQ(area.height, 480.0f);
 }
 
+TEST(DeviceInfo, ProfileStartsReachabilityAndTheDevelopmentFlagWhichTheRunMayChange) {
+    DeviceInfo info;
+    EXPECT_EQ(info.Reachability(), NetworkReachability::Wifi);
+    EXPECT_FALSE(info.isDevelopmentRun);
+    auto profile = DeviceProfile::FromText(R"({"reachability": "none", "isDevelopmentRun": true})");
+    ASSERT_TRUE(profile.Ok()) << profile.error;
+    info.ApplyProfile(*profile.profile);
+    EXPECT_EQ(info.Reachability(), NetworkReachability::None);
+    EXPECT_TRUE(info.isDevelopmentRun);
+    // Back online in the middle of the run.
+    info.SetReachability(NetworkReachability::Carrier);
+    EXPECT_EQ(info.Reachability(), NetworkReachability::Carrier);
+    // A profile without them leaves what the run has.
+    info.ApplyProfile(DeviceProfile{});
+    EXPECT_EQ(info.Reachability(), NetworkReachability::Carrier);
+    EXPECT_TRUE(info.isDevelopmentRun);
+}
+
 TEST(DeviceInfo, UnreportedFactsAreZeroOrUnknown) {
     TestSupport::TempFolder temp;
     ASSERT_TRUE(Files::WriteAtomic(temp / "meminfo", "MemFree: 100 kB\n").Ok());

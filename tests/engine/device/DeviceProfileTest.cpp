@@ -16,7 +16,8 @@ TEST(DeviceProfile, ReadsEveryMember) {
         "platform": "android", "store": "GooglePlay", "deviceName": "Pixel", "deviceModel": "Google Pixel 3",
         "gpuName": "Adreno (TM) 630", "graphicsTier": 2, "instancing": false, "cpuMhz": 1700, "memoryMb": 4096,
         "screenWidth": 2160, "screenHeight": 1080, "dpi": 443.5, "safeArea": {"x": 80, "y": 0, "w": 2000, "h": 1080},
-        "locale": "de-DE", "reachability": "carrier", "apiLevel": 29
+        "locale": "de-DE", "reachability": "carrier", "apiLevel": 29,
+        "isDevelopmentRun": true
     })");
     ASSERT_TRUE(result.Ok()) << result.error;
     EXPECT_TRUE(result.warnings.empty());
@@ -41,6 +42,7 @@ TEST(DeviceProfile, ReadsEveryMember) {
     EXPECT_EQ(p.locale, "de-DE");
     EXPECT_EQ(p.reachability, NetworkReachability::Carrier);
     EXPECT_EQ(p.apiLevel, 29);
+    EXPECT_EQ(p.isDevelopmentRun, true);
 }
 
 TEST(DeviceProfile, EmptyProfileLeavesEverythingUnset) {
@@ -48,7 +50,8 @@ TEST(DeviceProfile, EmptyProfileLeavesEverythingUnset) {
     ASSERT_TRUE(result.Ok());
     const DeviceProfile& p = *result.profile;
     EXPECT_FALSE(p.platform || p.store || p.gpuName || p.graphicsTier || p.instancing || p.cpuMhz || p.memoryMb ||
-                 p.screenWidth || p.dpi || p.safeArea || p.locale || p.reachability || p.apiLevel);
+                 p.screenWidth || p.dpi || p.safeArea || p.locale || p.reachability || p.apiLevel ||
+                 p.isDevelopmentRun);
 }
 
 TEST(DeviceProfile, UnknownMembersAreWarnedAbout) {
@@ -81,6 +84,7 @@ TEST(DeviceProfile, WrongKindsAndNamesAreErrorsNamingTheMember) {
         {R"({"safeArea": [0, 0, 10, 10]})", "safeArea"},
         {R"({"safeArea": {"x": 0, "y": 0, "w": 10}})", "safeArea"},
         {R"({"reachability": "lte"})", "reachability"},
+        {R"({"isDevelopmentRun": "yes"})", "isDevelopmentRun"},
         {R"({"gpuName": null, "store": 5})", "store"},
     };
     for (const auto& c : cases) {

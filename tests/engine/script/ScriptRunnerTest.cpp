@@ -118,6 +118,7 @@ TEST_F(ScriptRunnerTest, SyntaxErrorsNameTheLine) {
         {"wait active \"A\" 10 20\n", "t.script:1: usage: wait active PATH [FRAMES]"},
         {"touch down 0 on\n", "t.script:1: usage: touch down FINGER on PATH [DX DY]"},
         {"set toggle \"A\" maybe\n", "t.script:1: usage: set toggle PATH on|off"},
+        {"reachability offline\n", "t.script:1: usage: reachability wifi|carrier|none"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -184,6 +185,13 @@ TEST_F(ScriptRunnerTest, FailuresEndTheRunAndNameTheScriptLine) {
         EXPECT_TRUE(runner.Failed());
         EXPECT_NE(runner.Message().find(c.fragment), std::string::npos) << runner.Message();
     }
+}
+
+TEST_F(ScriptRunnerTest, ReachabilityChangesInTheMiddleOfARun) {
+    EXPECT_TRUE(Run("reachability none\n")) << runner.Message();
+    EXPECT_EQ(rt.device().Reachability(), NetworkReachability::None);
+    EXPECT_TRUE(Run("wait frames 2\nreachability carrier\n")) << runner.Message();
+    EXPECT_EQ(rt.device().Reachability(), NetworkReachability::Carrier);
 }
 
 TEST_F(ScriptRunnerTest, TimeWaitsCountGameAndRealSecondsAndEndStopsEarly) {
