@@ -1,8 +1,13 @@
 #include "sdk/consent/ConsentPlatform.h"
 
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/io/Files.h"
 
 namespace Sdk::Consent {
 namespace {
@@ -30,29 +35,100 @@ bool ReadError(const Engine::JsonValue& value, std::optional<FormError>& out, st
     return true;
 }
 
-// {"delay": ..., "error": ..., "thread": ...}
-bool ReadAnswer(const Engine::JsonValue& value, std::optional<FormError>& err, Timing& timing, Delivery& delivery,
-                std::string& error) {
+bool ReadStatus(const Engine::JsonValue& value, ConsentStatus& out, std::string& error) {
+    auto s = value.is_string() ? ConsentStatusFromName(value.get<std::string>()) : std::nullopt;
+    if (!s) {
+        error = "must be \"unknown\", \"not_required\", \"required\" or \"obtained\"";
+        return false;
+    }
+    out = *s;
+    return true;
+}
+
+bool ReadPrivacyOptions(const Engine::JsonValue& value, PrivacyOptionsRequirementStatus& out, std::string& error) {
+    auto s = value.is_string() ? PrivacyOptionsRequirementStatusFromName(value.get<std::string>()) : std::nullopt;
+    if (!s) {
+        error = "must be \"unknown\", \"not_required\" or \"required\"";
+        return false;
+    }
+    out = *s;
+    return true;
+}
+
+bool ReadBool(const Engine::JsonValue& value, bool& out, std::string& error) {
+    if (!value.is_boolean()) {
+        error = "must be true or false";
+        return false;
+    }
+    out = value.get<bool>();
+    return true;
+}
+
+// {"delay": ..., "error": ..., "thread": ...}; an update's answer may also carry "status", "privacyOptions"
+// and "canRequestAds".
+template <typename Answer>
+bool ReadAnswer(const Engine::JsonValue& value, Answer& answer, std::string& error) {
     if (!value.is_object()) {
-        error = "must be an object with \"delay\", \"error\" or \"thread\"";
+        error = "must be an answer object";
         return false;
     }
     for (const auto& [key, member] : value.items()) {
+        std::string inner;
+        bool ok = true;
         if (key == "delay") {
-            auto t = Timing::FromJson(member, error);
-            if (!t) return false;
-            timing = *t;
+            auto t = Timing::FromJson(member, inner);
+            if (t) answer.timing = *t;
+            ok = t.has_value();
         } else if (key == "error") {
-            if (!ReadError(member, err, error)) return false;
+            ok = ReadError(member, answer.error, inner);
         } else if (key == "thread") {
-            auto d = DeliveryFromJson(member, error);
-            if (!d) return false;
-            delivery = *d;
+            auto d = DeliveryFromJson(member, inner);
+            if (d) answer.delivery = *d;
+            ok = d.has_value();
+        } else if constexpr (std::is_same_v<Answer, UpdateAnswer>) {
+            if (key == "status") {
+                ok = ReadStatus(member, answer.status, inner);
+            } else if (key == "privacyOptions") {
+                ok = ReadPrivacyOptions(member, answer.privacyOptions, inner);
+            } else if (key == "canRequestAds") {
+                bool allowed = false;
+                ok = ReadBool(member, allowed, inner);
+                if (ok) answer.canRequestAds = allowed;
+            } else {
+                error = "has an unknown member \"" + key + "\"";
+                return false;
+            }
         } else {
             error = "has an unknown member \"" + key + "\"";
             return false;
         }
+        if (!ok) {
+            error = "\"" + key + "\" " + inner;
+            return false;
+        }
     }
+    return true;
+}
+
+// One answer (the default from then on) or a list of answers given in turn, each starting from the default.
+template <typename Answer>
+bool ReadAnswers(const Engine::JsonValue& value, Answer& fallback, std::deque<Answer>& sequence, std::string& error) {
+    if (value.is_object()) return ReadAnswer(value, fallback, error);
+    if (!value.is_array()) {
+        error = "must be an answer object or a list of them";
+        return false;
+    }
+    std::deque<Answer> read;
+    for (size_t i = 0; i < value.size(); ++i) {
+        Answer next = fallback;
+        std::string inner;
+        if (!ReadAnswer(value[i], next, inner)) {
+            error = "entry " + std::to_string(i + 1) + " " + inner;
+            return false;
+        }
+        read.push_back(std::move(next));
+    }
+    sequence = std::move(read);
     return true;
 }
 
@@ -71,6 +147,10 @@ ConsentPlatform::ConsentPlatform(Engine::Runtime& runtime)
         else
             Engine::Log::Error("Device profile \"consent\": " + error + "; the defaults are used");
     }
+    if (runtime.folders().HasDataFolder()) {
+        statePath = runtime.folders().DataFolder() / "consent.json";
+        LoadStoredState();
+    }
     std::string when = script.update.timing.kind == Timing::Kind::Never ? "never answered"
                                                                         : "answered " + script.update.timing.ToString();
     Engine::Log::Info(std::string("Consent platform stand-in: consent ") + ConsentStatusName(script.update.status) +
@@ -87,57 +167,91 @@ bool ConsentPlatform::ReadProfile(const Engine::JsonValue& json, ConsentScript& 
         error = "must be an object";
         return false;
     }
-    std::optional<Delivery> thread;
-    if (const auto* t = Engine::Json::Find(json, "thread")) {
-        thread = DeliveryFromJson(*t, error);
-        if (!thread) return false;
-        into.update.delivery = into.formLoad.delivery = into.formDismiss.delivery = *thread;
-    }
-    for (const auto& [key, value] : json.items()) {
-        std::string inner;
-        bool ok = true;
-        if (key == "thread") {
-            continue;
-        } else if (key == "status" || key == "statusAfterForm") {
-            auto s = value.is_string() ? ConsentStatusFromName(value.get<std::string>()) : std::nullopt;
-            if (!s) {
-                error = "\"" + key + "\" must be \"unknown\", \"not_required\", \"required\" or \"obtained\"";
-                return false;
-            }
-            (key == "status" ? into.update.status : into.statusAfterForm) = *s;
-        } else if (key == "privacyOptions") {
-            auto s =
-                value.is_string() ? PrivacyOptionsRequirementStatusFromName(value.get<std::string>()) : std::nullopt;
-            if (!s) {
-                error = "\"privacyOptions\" must be \"unknown\", \"not_required\" or \"required\"";
-                return false;
-            }
-            into.update.privacyOptions = *s;
-        } else if (key == "canRequestAds" || key == "singleUseForms") {
-            if (!value.is_boolean()) {
-                error = "\"" + key + "\" must be true or false";
-                return false;
-            }
-            if (key == "canRequestAds")
-                into.update.canRequestAds = value.get<bool>();
-            else
-                into.singleUseForms = value.get<bool>();
-        } else if (key == "update") {
-            ok = ReadAnswer(value, into.update.error, into.update.timing, into.update.delivery, inner);
-        } else if (key == "formLoad") {
-            ok = ReadAnswer(value, into.formLoad.error, into.formLoad.timing, into.formLoad.delivery, inner);
-        } else if (key == "formDismiss") {
-            ok = ReadAnswer(value, into.formDismiss.error, into.formDismiss.timing, into.formDismiss.delivery, inner);
-        } else {
+    static const char* const known[] = {"thread",        "status",      "privacyOptions", "canRequestAds",
+                                        "singleUseForms", "statusAfterForm", "update",     "formLoad",
+                                        "formDismiss"};
+    for (const auto& [key, value] : json.items())
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
             error = "unknown member \"" + key + "\"";
             return false;
         }
+    // The defaults first, so that answers in a list start from them whatever the members' order.
+    for (const char* key : known) {
+        const Engine::JsonValue* value = Engine::Json::Find(json, key);
+        if (value == nullptr) continue;
+        const std::string name = key;
+        std::string inner;
+        bool ok = true;
+        if (name == "thread") {
+            auto d = DeliveryFromJson(*value, inner);
+            if (d) into.update.delivery = into.formLoad.delivery = into.formDismiss.delivery = *d;
+            ok = d.has_value();
+        } else if (name == "status") {
+            ok = ReadStatus(*value, into.update.status, inner);
+        } else if (name == "statusAfterForm") {
+            ok = ReadStatus(*value, into.statusAfterForm, inner);
+        } else if (name == "privacyOptions") {
+            ok = ReadPrivacyOptions(*value, into.update.privacyOptions, inner);
+        } else if (name == "canRequestAds") {
+            bool allowed = false;
+            ok = ReadBool(*value, allowed, inner);
+            if (ok) into.update.canRequestAds = allowed;
+        } else if (name == "singleUseForms") {
+            ok = ReadBool(*value, into.singleUseForms, inner);
+        } else if (name == "update") {
+            ok = ReadAnswers(*value, into.update, into.updates, inner);
+        } else if (name == "formLoad") {
+            ok = ReadAnswers(*value, into.formLoad, into.formLoads, inner);
+        } else {
+            ok = ReadAnswers(*value, into.formDismiss, into.formDismissals, inner);
+        }
         if (!ok) {
-            error = "\"" + key + "\" " + inner;
+            error = "\"" + name + "\" " + inner;
             return false;
         }
     }
     return true;
+}
+
+void ConsentPlatform::LoadStoredState() {
+    if (!Engine::Files::Exists(statePath)) return;
+    Engine::FileReadResult file = Engine::Files::ReadAll(statePath);
+    auto parsed = file.Ok() ? Engine::Json::Parse(file.bytes) : Engine::JsonParseResult{};
+    const Engine::JsonValue* json = parsed.Ok() ? &*parsed.value : nullptr;
+    const Engine::JsonValue* stored = json != nullptr ? Engine::Json::Find(*json, "status") : nullptr;
+    const Engine::JsonValue* options = json != nullptr ? Engine::Json::Find(*json, "privacyOptions") : nullptr;
+    if (stored == nullptr || !stored->is_number_integer() || stored->get<int>() < 0 || stored->get<int>() > 3 ||
+        options == nullptr || !options->is_number_integer() || options->get<int>() < 0 || options->get<int>() > 2) {
+        Engine::Log::Warning("Consent platform stand-in: " + statePath.string() +
+                             " is unreadable; it starts without stored consent");
+        return;
+    }
+    std::lock_guard lock(stateMutex);
+    status = static_cast<ConsentStatus>(stored->get<int>());
+    privacyOptions = static_cast<PrivacyOptionsRequirementStatus>(options->get<int>());
+}
+
+void ConsentPlatform::StoreState() {
+    if (statePath.empty()) return;
+    Engine::JsonValue json = Engine::JsonValue::object();
+    {
+        std::lock_guard lock(stateMutex);
+        json["status"] = static_cast<int>(status);
+        json["privacyOptions"] = static_cast<int>(privacyOptions);
+    }
+    Engine::FileResult written = Engine::Files::WriteAtomic(statePath, Engine::Json::Dump(json));
+    if (!written.Ok()) Engine::Log::Error("Consent platform stand-in: cannot store consent: " + written.message);
+}
+
+void ConsentPlatform::SetStatusLocked(ConsentStatus value) {
+    status = value;
+    if (value == ConsentStatus::Obtained) canRequestAdsOverride.reset();
+}
+
+std::optional<FormError> ConsentPlatform::FormBusy() const {
+    if (shownForm) return FormError{FormError::InvalidOperation, "A form is already showing"};
+    if (formLoadingToShow) return FormError{FormError::InvalidOperation, "A form is already loading to show"};
+    return std::nullopt;
 }
 
 void ConsentPlatform::Record(const std::string& call, Engine::JsonValue args) {
@@ -161,15 +275,18 @@ void ConsentPlatform::Update(const ConsentRequestParameters& parameters, Complet
             if (done) done(answer.error);
         },
         [this, answer, result] {
-            std::lock_guard lock(stateMutex);
-            if (!answer.error) {
-                // Consent once given is stored; an update does not ask for it again until a reset.
-                if (!(answer.status == ConsentStatus::Required && status == ConsentStatus::Obtained))
-                    status = answer.status;
-                privacyOptions = answer.privacyOptions;
-                if (answer.canRequestAds) canRequestAdsOverride = answer.canRequestAds;
+            {
+                std::lock_guard lock(stateMutex);
+                if (!answer.error) {
+                    // Consent once given is stored; an update does not ask for it again until a reset.
+                    if (!(answer.status == ConsentStatus::Required && status == ConsentStatus::Obtained))
+                        SetStatusLocked(answer.status);
+                    privacyOptions = answer.privacyOptions;
+                    if (answer.canRequestAds) canRequestAdsOverride = answer.canRequestAds;
+                }
+                *result = status;
             }
-            *result = status;
+            if (!answer.error) StoreState();
         });
 }
 
@@ -206,16 +323,24 @@ PrivacyOptionsRequirementStatus ConsentPlatform::GetPrivacyOptionsRequirementSta
 
 void ConsentPlatform::Reset() {
     Record("Reset");
-    std::lock_guard lock(stateMutex);
-    status = ConsentStatus::Unknown;
-    privacyOptions = PrivacyOptionsRequirementStatus::Unknown;
-    canRequestAdsOverride.reset();
-    ++resets;
+    {
+        std::lock_guard lock(stateMutex);
+        status = ConsentStatus::Unknown;
+        privacyOptions = PrivacyOptionsRequirementStatus::Unknown;
+        canRequestAdsOverride.reset();
+        ++resets;
+    }
+    if (statePath.empty()) return;
+    Engine::FileResult removed = Engine::Files::Delete(statePath);
+    if (!removed.Ok()) Engine::Log::Error("Consent platform stand-in: cannot clear stored consent: " + removed.message);
 }
 
 void ConsentPlatform::SetConsentStatus(ConsentStatus value) {
-    std::lock_guard lock(stateMutex);
-    status = value;
+    {
+        std::lock_guard lock(stateMutex);
+        SetStatusLocked(value);
+    }
+    StoreState();
 }
 
 void ConsentPlatform::SetCanRequestAds(std::optional<bool> value) {
@@ -224,8 +349,11 @@ void ConsentPlatform::SetCanRequestAds(std::optional<bool> value) {
 }
 
 void ConsentPlatform::SetPrivacyOptionsRequirementStatus(PrivacyOptionsRequirementStatus value) {
-    std::lock_guard lock(stateMutex);
-    privacyOptions = value;
+    {
+        std::lock_guard lock(stateMutex);
+        privacyOptions = value;
+    }
+    StoreState();
 }
 
 void ConsentPlatform::Answer(const char* call, const FormAnswer& how, std::optional<FormError> error,
@@ -263,9 +391,8 @@ void ConsentPlatform::ShowConsentForm(const std::shared_ptr<ConsentForm>& form, 
     if (!form) {
         Answer("ShowConsentForm", now, FormError{FormError::InvalidOperation, "No form to show"},
                std::move(onDismissed));
-    } else if (shownForm) {
-        Answer("ShowConsentForm", now, FormError{FormError::InvalidOperation, "A form is already showing"},
-               std::move(onDismissed));
+    } else if (auto busy = FormBusy()) {
+        Answer("ShowConsentForm", now, busy, std::move(onDismissed));
     } else if (script.singleUseForms && form->showCount > 0) {
         Answer("ShowConsentForm", now, FormError{FormError::InvalidOperation, "The form has already been shown"},
                std::move(onDismissed));
@@ -287,27 +414,29 @@ void ConsentPlatform::LoadAndShowConsentFormIfRequired(CompletionCallback onDism
                std::move(onDismissed));
         return;
     }
+    if (auto busy = FormBusy()) {
+        Answer(call, FormAnswer{std::nullopt, Timing::AtOnce(), script.formDismiss.delivery}, busy,
+               std::move(onDismissed));
+        return;
+    }
     FormAnswer load = script.NextFormLoad();
     if (load.error) {
         Answer(call, load, load.error, std::move(onDismissed));
         return;
     }
-    if (shownForm) {
-        Answer(call, FormAnswer{std::nullopt, Timing::AtOnce(), script.formDismiss.delivery},
-               FormError{FormError::InvalidOperation, "A form is already showing"}, std::move(onDismissed));
-        return;
-    }
     // The form shows once it has loaded.
+    formLoadingToShow = true;
     scheduler.Schedule("FormLoad", load.timing, load.delivery, nullptr, [this, call, done = std::move(onDismissed)] {
+        formLoadingToShow = false;
         ShowForm(std::make_shared<ConsentForm>(nextFormId++, ConsentForm::Kind::Consent), done, call);
     });
 }
 
 void ConsentPlatform::ShowPrivacyOptionsForm(CompletionCallback onDismissed) {
     Record("ShowPrivacyOptionsForm");
-    if (shownForm) {
+    if (auto busy = FormBusy()) {
         Answer("ShowPrivacyOptionsForm", FormAnswer{std::nullopt, Timing::AtOnce(), script.formDismiss.delivery},
-               FormError{FormError::InvalidOperation, "A form is already showing"}, std::move(onDismissed));
+               busy, std::move(onDismissed));
         return;
     }
     ShowForm(std::make_shared<ConsentForm>(nextFormId++, ConsentForm::Kind::PrivacyOptions), std::move(onDismissed),
@@ -320,7 +449,7 @@ void ConsentPlatform::ShowForm(const std::shared_ptr<ConsentForm>& form, Complet
     shownForm = form;
     auto dismissal = std::make_shared<Dismissal>();
     shownDismissal = dismissal;
-    FormAnswer how = script.formDismiss;
+    FormAnswer how = script.NextFormDismiss();
     SdkLog* records = &log;
     std::string name = std::string(call) + ".done";
     int formId = form->Id();
@@ -341,8 +470,11 @@ void ConsentPlatform::ShowForm(const std::shared_ptr<ConsentForm>& form, Complet
                     dismissal->choice = Choice::Consent;
             }
             if (!dismissal->error && dismissal->choice != Choice::Close) {
-                std::lock_guard lock(stateMutex);
-                status = script.statusAfterForm;
+                {
+                    std::lock_guard lock(stateMutex);
+                    SetStatusLocked(script.statusAfterForm);
+                }
+                StoreState();
             }
             if (shownForm == form) {
                 shownForm.reset();

@@ -3,6 +3,7 @@
 //
 // Answers come as the real platform gives them: later, and by default on a thread of its own, so callers
 // must move their work to the game thread (the dispatch queue). The operations are called on the game thread.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,13 @@ private:
         std::optional<FormError> error;
     };
     void Record(const std::string& call, Engine::JsonValue args = nullptr);
+    // Consent kept in the data folder between launches, as the platform keeps it on the device.
+    void LoadStoredState();
+    void StoreState();
+    // Caller holds stateMutex; obtained consent ends a scripted refusal of ads.
+    void SetStatusLocked(ConsentStatus value);
+    // A second form request while one is loading or showing is refused at once.
+    std::optional<FormError> FormBusy() const;
     void ShowForm(const std::shared_ptr<ConsentForm>& form, CompletionCallback onDismissed, const char* call);
     void Answer(const char* call, const FormAnswer& how, std::optional<FormError> error, CompletionCallback done);
 
@@ -98,6 +106,8 @@ private:
     ConsentStatus status = ConsentStatus::Unknown;
     std::optional<bool> canRequestAdsOverride;
     PrivacyOptionsRequirementStatus privacyOptions = PrivacyOptionsRequirementStatus::Unknown;
+    std::filesystem::path statePath;
+    bool formLoadingToShow = false;
     std::shared_ptr<ConsentForm> shownForm;
     std::shared_ptr<Dismissal> shownDismissal;
     uint64_t shownAnswerId = 0;

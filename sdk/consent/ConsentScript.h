@@ -32,21 +32,22 @@ struct ConsentScript {
     std::deque<FormAnswer> formLoads;
     // How a shown form goes away: by hand (the player or the test) unless a timing says otherwise.
     FormAnswer formDismiss{std::nullopt, Timing::Manual(), Delivery::Worker};
+    std::deque<FormAnswer> formDismissals;
     // The status a dismissed consent form leaves.
     ConsentStatus statusAfterForm = ConsentStatus::Obtained;
     // A form shown once refuses to show again.
     bool singleUseForms = false;
 
-    UpdateAnswer NextUpdate() {
-        if (updates.empty()) return update;
-        UpdateAnswer next = updates.front();
-        updates.pop_front();
-        return next;
-    }
-    FormAnswer NextFormLoad() {
-        if (formLoads.empty()) return formLoad;
-        FormAnswer next = formLoads.front();
-        formLoads.pop_front();
+    UpdateAnswer NextUpdate() { return Next(updates, update); }
+    FormAnswer NextFormLoad() { return Next(formLoads, formLoad); }
+    FormAnswer NextFormDismiss() { return Next(formDismissals, formDismiss); }
+
+private:
+    template <typename Answer>
+    static Answer Next(std::deque<Answer>& queue, const Answer& fallback) {
+        if (queue.empty()) return fallback;
+        Answer next = queue.front();
+        queue.pop_front();
         return next;
     }
 };

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
 #include "sdk/consent/ConsentPlatform.h"
+#include "tests/engine/io/TempFolder.h"
 
 using namespace Sdk;
 using namespace Sdk::Consent;
@@ -334,6 +335,92 @@ TEST_F(ConsentPlatformTest, DismissalByTimingOrWithAnError) {
     EXPECT_EQ(answers.errors[1]->message, "crashed");
 }
 
+TEST_F(ConsentPlatformTest, ObtainedConsentEndsARefusalOfAds) {
+    consent.SetConsentStatus(ConsentStatus::Required);
+    consent.SetCanRequestAds(false);
+    consent.ShowPrivacyOptionsForm(answers.Completion(rt.dispatch()));
+    consent.DismissForm(ConsentPlatform::Choice::Close);
+    rt.Step();
+    EXPECT_FALSE(consent.CanRequestAds()) << "closing the form gives no consent";
+    consent.ShowPrivacyOptionsForm(answers.Completion(rt.dispatch()));
+    consent.DismissForm(ConsentPlatform::Choice::Consent);
+    rt.Step();
+    EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Obtained);
+    EXPECT_TRUE(consent.CanRequestAds());
+}
+
+TEST_F(ConsentPlatformTest, AFormRequestWhileOneIsOpenIsRefusedAtOnceAndTheFirstStillCompletes) {
+    consent.SetConsentStatus(ConsentStatus::Required);
+    consent.script.formLoad.timing = Timing::AfterFrames(3);
+    consent.LoadAndShowConsentFormIfRequired(answers.Completion(rt.dispatch()));
+    rt.Step();
+    ASSERT_FALSE(consent.ShownForm()) << "still loading";
+    consent.LoadAndShowConsentFormIfRequired(answers.Completion(rt.dispatch()));
+    consent.ShowPrivacyOptionsForm(answers.Completion(rt.dispatch()));
+    rt.StepFrames(3);
+    ASSERT_EQ(answers.Handled(), 2u);
+    for (const auto& refused : answers.errors) {
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->code, FormError::InvalidOperation);
+    }
+    ASSERT_TRUE(consent.ShownForm());
+    consent.LoadAndShowConsentFormIfRequired(answers.Completion(rt.dispatch()));
+    rt.StepFrames(2);
+    ASSERT_EQ(answers.Handled(), 3u);
+    EXPECT_TRUE(answers.errors[2].has_value());
+    EXPECT_TRUE(consent.DismissForm());
+    rt.Step();
+    ASSERT_EQ(answers.Handled(), 4u);
+    EXPECT_FALSE(answers.errors[3].has_value()) << "the first request's own completion";
+}
+
+TEST(ConsentStoreTest, ConsentIsKeptInTheDataFolderAcrossLaunchesUntilReset) {
+    TestSupport::TempFolder folder;
+    auto launch = [&] {
+        auto rt = std::make_unique<Engine::Runtime>(Options(folder.Path().string()));
+        rt->System<ConsentPlatform>().script.update.timing = Timing::AtOnce();
+        rt->System<ConsentPlatform>().script.update.status = ConsentStatus::Required;
+        return rt;
+    };
+    auto update = [](Engine::Runtime& rt) {
+        rt.System<ConsentPlatform>().Update({}, nullptr);
+        rt.StepFrames(2);
+    };
+    {
+        auto rt = launch();
+        auto& consent = rt->System<ConsentPlatform>();
+        EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Unknown);
+        update(*rt);
+        consent.LoadAndShowConsentFormIfRequired(nullptr);
+        rt->Step();
+        ASSERT_TRUE(consent.DismissForm(ConsentPlatform::Choice::Consent));
+        rt->Step();
+        ASSERT_EQ(consent.GetConsentStatus(), ConsentStatus::Obtained);
+    }
+    {
+        auto rt = launch();
+        auto& consent = rt->System<ConsentPlatform>();
+        EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Obtained) << "known before the first update";
+        update(*rt);
+        EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Obtained);
+        consent.Reset();
+    }
+    {
+        auto rt = launch();
+        auto& consent = rt->System<ConsentPlatform>();
+        EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Unknown);
+        update(*rt);
+        EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Required);
+    }
+    // A damaged file is reported and read as no stored consent.
+    std::ofstream(folder / "consent.json") << "{\"status\": \"yes\"}";
+    auto sink = std::make_shared<Engine::CapturingLogSink>();
+    Engine::Log::SinkHandle handle(sink);
+    auto rt = launch();
+    EXPECT_EQ(rt->System<ConsentPlatform>().GetConsentStatus(), ConsentStatus::Unknown);
+    EXPECT_TRUE(sink->Contains(Engine::LogLevel::Warning, "consent.json is unreadable"));
+}
+
 TEST(ConsentProfileTest, ReadsTheDeviceProfile) {
     auto json = Engine::JsonValue::parse(R"({"status": "required", "privacyOptions": "required", "thread": "game",
         "update": {"delay": "never"}, "formLoad": {"delay": {"frames": 2}, "error": {"code": 2, "message": "offline"}},
@@ -351,11 +438,37 @@ TEST(ConsentProfileTest, ReadsTheDeviceProfile) {
     EXPECT_TRUE(script.singleUseForms);
 
     for (const char* bad : {R"({"status": "maybe"})", R"({"update": {"delay": {"frames": -1}}})", R"({"colour": 1})",
-                            R"({"formLoad": {"error": {"message": "no code"}}})", R"({"thread": "main"})"}) {
+                            R"({"formLoad": {"error": {"message": "no code"}}})", R"({"thread": "main"})",
+                            R"({"update": [{}, {"status": "maybe"}]})", R"({"formLoad": [{"status": "required"}]})",
+                            R"({"formDismiss": 3})"}) {
         ConsentScript untouched;
         EXPECT_FALSE(ConsentPlatform::ReadProfile(Engine::JsonValue::parse(bad), untouched, error)) << bad;
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(ConsentProfileTest, AListGivesItsAnswersInTurnEachStartingFromTheDefaults) {
+    // The preload's update fails, the flow's succeeds; later updates use the defaults.
+    auto json = Engine::JsonValue::parse(R"({"update": [{"error": {"code": 2, "message": "offline"}},
+        {"delay": {"frames": 3}, "canRequestAds": false}], "status": "required", "thread": "game",
+        "formDismiss": [{"delay": {"frames": 1}}, {"delay": "never"}]})");
+    ConsentScript script;
+    std::string error;
+    ASSERT_TRUE(ConsentPlatform::ReadProfile(json, script, error)) << error;
+    UpdateAnswer first = script.NextUpdate(), second = script.NextUpdate(), later = script.NextUpdate();
+    ASSERT_TRUE(first.error.has_value());
+    EXPECT_EQ(first.error->code, 2);
+    EXPECT_EQ(first.status, ConsentStatus::Required);
+    EXPECT_EQ(first.delivery, Delivery::GameThread);
+    EXPECT_FALSE(second.error.has_value());
+    EXPECT_EQ(second.timing.frames, 3);
+    EXPECT_EQ(second.canRequestAds, false);
+    EXPECT_EQ(later.timing.kind, Timing::Kind::AtOnce);
+    EXPECT_EQ(later.status, ConsentStatus::Required);
+    EXPECT_EQ(later.canRequestAds, std::nullopt);
+    EXPECT_EQ(script.NextFormDismiss().timing.frames, 1);
+    EXPECT_EQ(script.NextFormDismiss().timing.kind, Timing::Kind::Never);
+    EXPECT_EQ(script.NextFormDismiss().timing.kind, Timing::Kind::Manual);
 }
 
 TEST(ConsentProfileTest, DeviceProfileSetsTheDefaultsOfARun) {
