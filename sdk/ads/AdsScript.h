@@ -28,6 +28,9 @@ struct InitScript {
 };
 
 struct LoadAnswer {
+    // The SDK's code for a request that found no advert.
+    static constexpr int NoFillCode = 3;
+
     std::optional<LoadAdError> error;
     Timing timing = Timing::AfterFrames(1);
 };
@@ -49,12 +52,20 @@ struct AdsScript {
     // Answers for one unit id, used before the default.
     std::map<std::string, std::deque<LoadAnswer>> loadsByUnit;
     ShowScript show;
+    // Shows of one unit id's adverts, used before the default.
+    std::map<std::string, std::deque<ShowScript>> showsByUnit;
     std::optional<AdError> inspectorError;
 
-    LoadAnswer NextLoad(const std::string& unitId) {
-        auto it = loadsByUnit.find(unitId);
-        if (it == loadsByUnit.end() || it->second.empty()) return load;
-        LoadAnswer next = it->second.front();
+    LoadAnswer NextLoad(const std::string& unitId) { return Next(loadsByUnit, unitId, load); }
+    ShowScript NextShow(const std::string& unitId) { return Next(showsByUnit, unitId, show); }
+
+private:
+    template <typename Answer>
+    static Answer Next(std::map<std::string, std::deque<Answer>>& byUnit, const std::string& unitId,
+                       const Answer& fallback) {
+        auto it = byUnit.find(unitId);
+        if (it == byUnit.end() || it->second.empty()) return fallback;
+        Answer next = it->second.front();
         it->second.pop_front();
         return next;
     }

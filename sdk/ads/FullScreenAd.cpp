@@ -38,7 +38,7 @@ void FullScreenAd::Show(std::function<void(const Reward&)> onReward) {
         return;
     }
     shown = true;
-    ShowScript script = owner.script.show;
+    ShowScript script = owner.script.NextShow(unitId);
     bool rewarded = kind != Kind::Interstitial;
     std::optional<Reward> reward = rewarded ? script.reward : std::nullopt;
     MobileAds* ads = &owner;

@@ -1,5 +1,8 @@
 #include "sdk/ads/MobileAds.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
@@ -44,40 +47,173 @@ MobileAds::~MobileAds() { scheduler.Shutdown(); }
 
 MobileAds& MobileAds::Get() { return Engine::Runtime::Get().System<MobileAds>(); }
 
+namespace {
+
+bool ReadTiming(const Engine::JsonValue& value, Timing& out, std::string& error) {
+    auto t = Timing::FromJson(value, error);
+    if (t) out = *t;
+    return t.has_value();
+}
+
+// {"code": N, "message": "..."}
+bool ReadCodeAndMessage(const Engine::JsonValue& value, int& code, std::string& message, std::string& error) {
+    const auto* c = Engine::Json::Find(value, "code");
+    const auto* m = Engine::Json::Find(value, "message");
+    if (!value.is_object() || c == nullptr || !c->is_number_integer() || (m != nullptr && !m->is_string())) {
+        error = "must be {\"code\": N, \"message\": \"...\"}";
+        return false;
+    }
+    code = c->get<int>();
+    message = m != nullptr ? m->get<std::string>() : std::string();
+    return true;
+}
+
+// "fill", "no_fill", or {"result": "fill" | "no_fill" | "error", "code": N, "message": "...", "delay": ...}.
+bool ReadLoadAnswer(const Engine::JsonValue& value, LoadAnswer& answer, std::string& error) {
+    std::string result;
+    if (value.is_string()) {
+        result = value.get<std::string>();
+    } else if (value.is_object()) {
+        for (const auto& [key, member] : value.items())
+            if (key != "result" && key != "code" && key != "message" && key != "delay") {
+                error = "has an unknown member \"" + key + "\"";
+                return false;
+            }
+        result = Engine::Json::GetString(value, "result", "fill");
+        if (const auto* delay = Engine::Json::Find(value, "delay"); delay && !ReadTiming(*delay, answer.timing, error))
+            return false;
+    } else {
+        error = "must be \"fill\", \"no_fill\" or an answer object";
+        return false;
+    }
+    if (result == "fill") {
+        answer.error.reset();
+    } else if (result == "no_fill") {
+        answer.error = LoadAdError(LoadAnswer::NoFillCode, "No fill");
+    } else if (result == "error") {
+        int code = 0;
+        std::string message;
+        if (!ReadCodeAndMessage(value, code, message, error)) {
+            error = "an error answer " + error;
+            return false;
+        }
+        answer.error = LoadAdError(code, message);
+    } else {
+        error = "has an unknown result \"" + result + "\" (fill, no_fill, error)";
+        return false;
+    }
+    return true;
+}
+
+// {"opened": DELAY, "reward": {"type": "...", "amount": N} or null, "rewardSecondsAfterClose": S, "closed": DELAY}
+bool ReadShow(const Engine::JsonValue& value, ShowScript& show, std::string& error) {
+    if (!value.is_object()) {
+        error = "must be a show object";
+        return false;
+    }
+    for (const auto& [key, member] : value.items()) {
+        if (key == "opened" || key == "closed") {
+            if (!ReadTiming(member, key == "opened" ? show.opened : show.closed, error)) {
+                error = "\"" + key + "\": " + error;
+                return false;
+            }
+        } else if (key == "reward") {
+            if (member.is_null()) {
+                show.reward.reset();
+                continue;
+            }
+            const auto* type = Engine::Json::Find(member, "type");
+            const auto* amount = Engine::Json::Find(member, "amount");
+            if (!member.is_object() || !type || !type->is_string() || !amount || !amount->is_number()) {
+                error = "\"reward\" must be {\"type\": \"...\", \"amount\": N} or null";
+                return false;
+            }
+            show.reward = Reward{type->get<std::string>(), amount->get<double>()};
+        } else if (key == "rewardSecondsAfterClose") {
+            if (!member.is_number() || member.get<double>() < 0) {
+                error = "\"rewardSecondsAfterClose\" must be a number of seconds";
+                return false;
+            }
+            show.rewardSecondsAfterClose = member.get<double>();
+        } else {
+            error = "has an unknown member \"" + key + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+// {"UNIT ID": [entry, ...]}, each entry starting from `fallback`.
+template <typename Entry, typename Read>
+bool ReadPerUnit(const Engine::JsonValue& value, const Entry& fallback, std::map<std::string, std::deque<Entry>>& out,
+                 Read read, std::string& error) {
+    if (!value.is_object()) {
+        error = "must map unit ids to lists";
+        return false;
+    }
+    std::map<std::string, std::deque<Entry>> units;
+    for (const auto& [unit, list] : value.items()) {
+        if (!list.is_array()) {
+            error = "\"" + unit + "\" must be a list";
+            return false;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            Entry entry = fallback;
+            std::string inner;
+            if (!read(list[i], entry, inner)) {
+                error = "\"" + unit + "\" entry " + std::to_string(i + 1) + " " + inner;
+                return false;
+            }
+            units[unit].push_back(std::move(entry));
+        }
+    }
+    out = std::move(units);
+    return true;
+}
+
+}  // namespace
+
 bool MobileAds::ReadProfile(const Engine::JsonValue& json, AdsScript& into, std::string& error) {
     if (!json.is_object()) {
         error = "must be an object";
         return false;
     }
-    for (const auto& [key, value] : json.items()) {
+    static const char* const known[] = {"initDelay", "nullStatus", "adapters", "loadDelay", "load",
+                                        "show",      "units",      "shows",    "inspectorError"};
+    for (const auto& [key, value] : json.items())
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
+            error = "unknown member \"" + key + "\"";
+            return false;
+        }
+    // Defaults before the per-unit lists, which start from them.
+    for (const char* key : known) {
+        const Engine::JsonValue* value = Engine::Json::Find(json, key);
+        if (value == nullptr) continue;
+        const std::string name = key;
         std::string inner;
-        if (key == "initDelay" || key == "loadDelay") {
-            auto t = Timing::FromJson(value, inner);
-            if (!t) {
-                error = "\"" + key + "\": " + inner;
-                return false;
-            }
-            (key == "initDelay" ? into.init.timing : into.load.timing) = *t;
-        } else if (key == "nullStatus") {
-            if (!value.is_boolean()) {
-                error = "\"nullStatus\" must be true or false";
-                return false;
-            }
-            into.init.nullStatus = value.get<bool>();
-        } else if (key == "adapters") {
-            if (!value.is_array()) {
-                error = "\"adapters\" must be a list";
-                return false;
-            }
+        bool ok = true;
+        if (name == "initDelay") {
+            ok = ReadTiming(*value, into.init.timing, inner);
+        } else if (name == "loadDelay") {
+            ok = ReadTiming(*value, into.load.timing, inner);
+        } else if (name == "nullStatus") {
+            ok = value->is_boolean();
+            if (ok) into.init.nullStatus = value->get<bool>();
+            else inner = "must be true or false";
+        } else if (name == "adapters") {
+            ok = value->is_array();
+            if (!ok) inner = "must be a list";
             std::vector<AdapterScript> adapters;
-            for (const auto& a : value) {
-                const auto* name = Engine::Json::Find(a, "name");
-                if (!a.is_object() || !name || !name->is_string()) {
-                    error = "\"adapters\" entries need a \"name\"";
-                    return false;
+            for (size_t i = 0; ok && i < value->size(); ++i) {
+                const Engine::JsonValue& a = (*value)[i];
+                const auto* adapterName = Engine::Json::Find(a, "name");
+                if (!a.is_object() || !adapterName || !adapterName->is_string()) {
+                    inner = "entries need a \"name\"";
+                    ok = false;
+                    break;
                 }
                 AdapterScript s;
-                s.name = name->get<std::string>();
+                s.name = adapterName->get<std::string>();
                 s.state = Engine::Json::GetString(a, "state", "ready") == "not_ready" ? AdapterState::NotReady
                                                                                       : AdapterState::Ready;
                 s.description =
@@ -85,9 +221,23 @@ bool MobileAds::ReadProfile(const Engine::JsonValue& json, AdsScript& into, std:
                 s.readyAfterFrames = Engine::Json::GetInt(a, "readyAfterFrames", -1);
                 adapters.push_back(s);
             }
-            into.init.adapters = adapters;
+            if (ok) into.init.adapters = adapters;
+        } else if (name == "load") {
+            ok = ReadLoadAnswer(*value, into.load, inner);
+        } else if (name == "show") {
+            ok = ReadShow(*value, into.show, inner);
+        } else if (name == "units") {
+            ok = ReadPerUnit(*value, into.load, into.loadsByUnit, ReadLoadAnswer, inner);
+        } else if (name == "shows") {
+            ok = ReadPerUnit(*value, into.show, into.showsByUnit, ReadShow, inner);
         } else {
-            error = "unknown member \"" + key + "\"";
+            int code = 0;
+            std::string message;
+            ok = ReadCodeAndMessage(*value, code, message, inner);
+            if (ok) into.inspectorError = AdError{code, message};
+        }
+        if (!ok) {
+            error = "\"" + name + "\" " + inner;
             return false;
         }
     }

@@ -297,4 +297,74 @@ TEST(AdsProfileTest, ReadsTheDeviceProfile) {
     EXPECT_FALSE(MobileAds::ReadProfile(Engine::JsonValue::parse(R"({"bogus": true})"), script, error));
 }
 
+TEST(AdsProfileTest, UnitsAndShowsGiveTheirAnswersInTurnThenTheDefaults) {
+    AdsScript script;
+    std::string error;
+    ASSERT_TRUE(MobileAds::ReadProfile(Engine::JsonValue::parse(R"({"loadDelay": {"frames": 2},
+        "units": {"ca-app-pub-1/int": ["no_fill", {"result": "error", "code": 0, "message": "internal",
+                                                   "delay": {"seconds": 1.5}},
+                                       {"delay": "manual"}, {"result": "fill", "delay": "never"}]},
+        "shows": {"ca-app-pub-1/rw": [{"reward": null}, {"opened": "never"},
+                                      {"reward": {"type": "gems", "amount": 5}, "closed": {"frames": 7}}]},
+        "inspectorError": {"code": 3, "message": "busy"}})"),
+                                       script, error))
+        << error;
+    struct LoadCase {
+        std::optional<int> code;
+        std::string message;
+        Timing::Kind timing;
+    };
+    for (LoadCase c : {LoadCase{LoadAnswer::NoFillCode, "No fill", Timing::Kind::Frames},
+                       LoadCase{0, "internal", Timing::Kind::RealSeconds}, LoadCase{{}, "", Timing::Kind::Manual},
+                       LoadCase{{}, "", Timing::Kind::Never}, LoadCase{{}, "", Timing::Kind::Frames}}) {
+        LoadAnswer answer = script.NextLoad("ca-app-pub-1/int");
+        EXPECT_EQ(answer.timing.kind, c.timing) << c.message;
+        ASSERT_EQ(answer.error.has_value(), c.code.has_value()) << c.message;
+        if (c.code) {
+            EXPECT_EQ(answer.error->GetCode(), *c.code);
+            EXPECT_EQ(answer.error->GetMessage(), c.message);
+        }
+    }
+    EXPECT_EQ(script.NextLoad("other").timing.frames, 2) << "other units load with the defaults";
+    ShowScript first = script.NextShow("ca-app-pub-1/rw"), second = script.NextShow("ca-app-pub-1/rw"),
+               third = script.NextShow("ca-app-pub-1/rw"), later = script.NextShow("ca-app-pub-1/rw");
+    EXPECT_FALSE(first.reward.has_value());
+    EXPECT_EQ(second.opened.kind, Timing::Kind::Never);
+    EXPECT_EQ(second.reward->type, "coins");
+    EXPECT_EQ(third.reward->type, "gems");
+    EXPECT_EQ(third.reward->amount, 5);
+    EXPECT_EQ(third.closed.frames, 7);
+    EXPECT_EQ(later.opened.frames, 1);
+    ASSERT_TRUE(script.inspectorError.has_value());
+    EXPECT_EQ(script.inspectorError->message, "busy");
+
+    for (const char* bad : {R"({"units": {"u": "fill"}})", R"({"units": {"u": ["full"]}})",
+                            R"({"units": {"u": [{"result": "error"}]}})", R"({"shows": {"u": [{"reward": 5}]}})",
+                            R"({"shows": {"u": [{"closed": {"frames": -2}}]}})", R"({"units": {"u": [{"fill": 1}]}})"}) {
+        AdsScript untouched;
+        EXPECT_FALSE(MobileAds::ReadProfile(Engine::JsonValue::parse(bad), untouched, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+TEST(AdsProfileTest, AScriptedShowOfAUnitReachesItsAdvert) {
+    Engine::Runtime rt{Options()};
+    auto profile = Engine::DeviceProfile::FromText(
+        R"({"ads": {"units": {"rw": [{"delay": {"frames": 1}}]}, "shows": {"rw": [{"reward": null}]}}})");
+    ASSERT_TRUE(profile.Ok()) << profile.error;
+    rt.device().ApplyProfile(*profile.profile);
+    MobileAds& ads = rt.System<MobileAds>();
+    ads.SetRaiseAdEventsOnMainThread(true);
+    std::shared_ptr<FullScreenAd> ad;
+    ads.LoadRewardedAd("rw", {}, [&](auto loaded, const auto&) { ad = loaded; });
+    rt.StepFrames(3);
+    ASSERT_TRUE(ad);
+    std::vector<std::string> events;
+    ad->onAdFullScreenContentOpened = [&] { events.push_back("opened"); };
+    ad->onAdFullScreenContentClosed = [&] { events.push_back("closed"); };
+    ad->Show([&](const Reward& reward) { events.push_back("reward " + reward.type); });
+    rt.StepFrames(6);
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "closed"})) << "no reward for this show";
+}
+
 }  // namespace
