@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/io/Json.h"
 
 namespace Engine {
 
@@ -32,8 +33,8 @@ bool AssetBundle::ClearCache() { return Runtime::Get().System<BundleSystem>().Cl
 
 std::string AssetBundle::Validate(const JsonValue& document) {
     if (!document.is_object()) return "a bundle must be a JSON object";
-    if (auto it = document.find("bundle"); it != document.end() && (!it->is_number_integer() || it->get<int>() != formatVersion))
-        return "unsupported bundle format " + it->dump();
+    if (auto it = document.find("bundle"); it != document.end() && Json::AsInt64(*it) != std::optional<int64_t>(formatVersion))
+        return "unsupported bundle format " + Json::Excerpt(*it);
     auto assets = document.find("assets");
     if (assets == document.end() || !assets->is_object()) return "a bundle needs an \"assets\" object";
     for (auto it = assets->begin(); it != assets->end(); ++it)
@@ -109,6 +110,11 @@ Asset* AssetBundle::LoadAsset(const std::string& name) {
         return nullptr;
     }
     building.push_back(entryName);
+    // Popped on every way out, or a later load of this entry would be taken for a cycle.
+    struct BuildingMark {
+        std::vector<std::string>& building;
+        ~BuildingMark() { building.pop_back(); }
+    } mark{building};
     // Dependencies first: they count as loaded from this bundle even when the entry itself is shared.
     JsonValue document = *entry;
     std::vector<std::string> errors;
@@ -119,7 +125,6 @@ Asset* AssetBundle::LoadAsset(const std::string& name) {
     if (db.IsLoaded(key)) {
         Asset* cached = db.Load(key);
         if (cached != nullptr && cached->IsAlive()) {
-            building.pop_back();
             if (std::find(loaded.begin(), loaded.end(), Ref<Asset>(cached)) == loaded.end()) loaded.emplace_back(cached);
             return cached;
         }
@@ -145,7 +150,6 @@ Asset* AssetBundle::LoadAsset(const std::string& name) {
             asset = runtime->loader().BuildAsset(document, file, errors);
         }
     }
-    building.pop_back();
     if (!asset) {
         for (auto& e : errors) Log::Error(e);
         return nullptr;

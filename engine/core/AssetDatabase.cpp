@@ -18,6 +18,18 @@ std::map<std::string, AssetDatabase::Loader>& DefaultLoaders() {
     static std::map<std::string, AssetDatabase::Loader> table;
     return table;
 }
+std::unique_ptr<Asset> ReadWith(const AssetDatabase::Loader& loader, const std::string& full, const std::string& path,
+                                std::vector<std::string>& errors) {
+    std::unique_ptr<Asset> asset;
+    try {
+        asset = loader(full, path);
+    } catch (const std::exception& e) {
+        errors.push_back(path + ": the file could not be read: " + e.what());
+        return nullptr;
+    }
+    if (!asset) errors.push_back(path + ": the file could not be read");
+    return asset;
+}
 }  // namespace
 
 void AssetDatabase::RegisterLoader(const std::string& extension, Loader loader) { loaders[extension] = std::move(loader); }
@@ -46,6 +58,12 @@ Asset* AssetDatabase::Load(const std::string& path) {
         return nullptr;
     }
     loading[path] = true;
+    // Left on every way out, or a later load of the same path would be taken for a cycle.
+    struct LoadingMark {
+        std::map<std::string, bool>& loading;
+        const std::string& path;
+        ~LoadingMark() { loading.erase(path); }
+    } mark{loading, path};
     std::string full = runtime.ContentPath(path);
     std::string extension = std::filesystem::path(path).extension().string();
     std::unique_ptr<Asset> asset;
@@ -71,15 +89,12 @@ Asset* AssetDatabase::Load(const std::string& path) {
             asset = runtime.loader().BuildAsset(file.value, path, errors);
         }
     } else if (auto loader = loaders.find(extension); loader != loaders.end()) {
-        asset = loader->second(full, path);
-        if (!asset) errors.push_back(path + ": the file could not be read");
+        asset = ReadWith(loader->second, full, path, errors);
     } else if (auto fallback = DefaultLoaders().find(extension); fallback != DefaultLoaders().end()) {
-        asset = fallback->second(full, path);
-        if (!asset) errors.push_back(path + ": the file could not be read");
+        asset = ReadWith(fallback->second, full, path, errors);
     } else {
         errors.push_back(path + ": no loader for files of type '" + extension + "'");
     }
-    loading.erase(path);
     if (!asset) {
         lastError.clear();
         for (auto& e : errors) {

@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -22,11 +23,11 @@ int Clock::TakeFixedSteps() {
         return 0;
     }
     // A tiny tolerance keeps 1/60 frames from drifting a step late through rounding.
-    int steps = static_cast<int>((fixedAccumulator + 1e-9) / fixedDelta);
-    fixedAccumulator -= steps * static_cast<double>(fixedDelta);
+    // Counted as a double: a tiny step set from code could make the count overflow an int.
+    double due = std::floor((fixedAccumulator + 1e-9) / fixedDelta);
+    fixedAccumulator -= due * static_cast<double>(fixedDelta);
     if (fixedAccumulator < 0) fixedAccumulator = 0;
-    if (steps > MaxFixedStepsPerFrame) steps = MaxFixedStepsPerFrame;
-    return steps;
+    return due > MaxFixedStepsPerFrame ? MaxFixedStepsPerFrame : static_cast<int>(due);
 }
 
 void Clock::EnterFixedStep() {

@@ -2,20 +2,75 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/io/Json.h"
 
 namespace Engine::Detail {
+
+bool ReadInteger(const JsonValue& value, int64_t min, int64_t max, int64_t& out, LoadContext& ctx) {
+    std::optional<int64_t> v = Json::AsInt64(value);
+    if (!v) {
+        if (value.is_number()) ctx.Error("the number " + Json::Excerpt(value) + " is no integer in range");
+        else ctx.Error("expected an integer");
+        return false;
+    }
+    if (*v < min || *v > max) {
+        ctx.Error("the integer " + std::to_string(*v) + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+        return false;
+    }
+    out = *v;
+    return true;
+}
+
+bool ReadNumber(const JsonValue& value, bool asFloat, double& out, LoadContext& ctx) {
+    if (!value.is_number()) {
+        ctx.Error("expected a number");
+        return false;
+    }
+    if (asFloat) {
+        std::optional<float> f = Json::AsFloat(value);
+        if (!f) {
+            ctx.Error("the number " + Json::Excerpt(value) + " is out of range");
+            return false;
+        }
+        out = *f;
+        return true;
+    }
+    out = value.get<double>();
+    return true;
+}
+
+namespace {
+bool ReadInt(const JsonValue& value, int& out, LoadContext& ctx) {
+    int64_t v = 0;
+    if (!ReadInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v, ctx)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// A float element of a vector, colour or curve key, with `what` in the error.
+bool ReadElement(const JsonValue& value, float& out, LoadContext& ctx, const std::string& what) {
+    if (!value.is_number()) {
+        ctx.Error("expected " + what + " of numbers");
+        return false;
+    }
+    std::optional<float> f = Json::AsFloat(value);
+    if (!f) {
+        ctx.Error("the number " + Json::Excerpt(value) + " in " + what + " is out of range");
+        return false;
+    }
+    out = *f;
+    return true;
+}
+}  // namespace
 
 bool ReadEnum(std::type_index type, const JsonValue& value, int& out, LoadContext& ctx) {
     const EnumInfo* info = TypeRegistry::Global().FindEnum(type);
     if (info != nullptr) {
         if (info->Parse(value, out)) return true;
-        ctx.Error("not a member of the enumeration");
+        ctx.Error("not a member of the enumeration: " + Json::Excerpt(value));
         return false;
     }
-    if (value.is_number_integer()) {
-        out = value.get<int>();
-        return true;
-    }
+    if (value.is_number()) return ReadInt(value, out, ctx);
     ctx.Error("expected an enumeration number");
     return false;
 }
@@ -89,13 +144,8 @@ bool ReadFloats(const JsonValue& value, float* out, int count, LoadContext& ctx,
             ctx.Error(std::string("expected ") + what + " of " + std::to_string(count) + " numbers");
             return false;
         }
-        for (int i = 0; i < count; ++i) {
-            if (!value[static_cast<size_t>(i)].is_number()) {
-                ctx.Error(std::string("expected ") + what + " of numbers");
-                return false;
-            }
-            out[i] = value[static_cast<size_t>(i)].get<float>();
-        }
+        for (int i = 0; i < count; ++i)
+            if (!ReadElement(value[static_cast<size_t>(i)], out[i], ctx, what)) return false;
         return true;
     }
     if (value.is_object()) {
@@ -105,7 +155,7 @@ bool ReadFloats(const JsonValue& value, float* out, int count, LoadContext& ctx,
                 ctx.Error(std::string("expected ") + what + " with member '" + names[i] + "'");
                 return false;
             }
-            out[i] = it->get<float>();
+            if (!ReadElement(*it, out[i], ctx, what)) return false;
         }
         return true;
     }
@@ -125,13 +175,8 @@ bool ReadColour(const JsonValue& value, Colour& out, LoadContext& ctx) {
     }
     if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
         float f[4] = {0, 0, 0, 1};
-        for (size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_number()) {
-                ctx.Error("expected colour components as numbers");
-                return false;
-            }
-            f[i] = value[i].get<float>();
-        }
+        for (size_t i = 0; i < value.size(); ++i)
+            if (!ReadElement(value[i], f[i], ctx, "a colour")) return false;
         out = Colour{f[0], f[1], f[2], f[3]};
         return true;
     }
@@ -158,22 +203,20 @@ bool ReadCurve(const JsonValue& value, Curve& out, LoadContext& ctx) {
         Curve::Key key;
         if (k.is_array() && k.size() >= 2 && k.size() <= 4) {
             float f[4] = {0, 0, 0, 0};
-            for (size_t i = 0; i < k.size(); ++i) {
-                if (!k[i].is_number()) {
-                    ctx.Error("curve key values must be numbers");
-                    return false;
-                }
-                f[i] = k[i].get<float>();
-            }
+            for (size_t i = 0; i < k.size(); ++i)
+                if (!ReadElement(k[i], f[i], ctx, "a curve key")) return false;
             key.time = f[0];
             key.value = f[1];
             key.inTangent = f[2];
             key.outTangent = k.size() == 4 ? f[3] : f[2];
         } else if (k.is_object()) {
-            key.time = k.value("time", 0.0f);
-            key.value = k.value("value", 0.0f);
-            key.inTangent = k.value("inTangent", 0.0f);
-            key.outTangent = k.value("outTangent", 0.0f);
+            float* members[] = {&key.time, &key.value, &key.inTangent, &key.outTangent};
+            const char* names[] = {"time", "value", "inTangent", "outTangent"};
+            for (int i = 0; i < 4; ++i) {
+                *members[i] = 0;
+                if (auto m = k.find(names[i]); m != k.end())
+                    if (!ReadElement(*m, *members[i], ctx, "a curve key")) return false;
+            }
         } else {
             ctx.Error("a curve key is [time, value, in, out] or an object");
             return false;
@@ -185,21 +228,18 @@ bool ReadCurve(const JsonValue& value, Curve& out, LoadContext& ctx) {
 }
 
 bool ReadLayerMask(const JsonValue& value, int& out, LoadContext& ctx) {
-    if (value.is_number_integer()) {
-        out = value.get<int>();
-        return true;
-    }
+    if (value.is_number()) return ReadInt(value, out, ctx);
     if (value.is_array()) {
         int mask = 0;
         for (auto& n : value) {
-            int layer = -1;
+            int64_t layer = -1;
             if (n.is_string()) layer = LayerMask::NameToLayer(n.get<std::string>());
-            else if (n.is_number_integer()) layer = n.get<int>();
+            else layer = Json::AsInt64(n).value_or(-1);
             if (layer < 0 || layer > 31) {
-                ctx.Error("unknown layer " + n.dump());
+                ctx.Error("unknown layer " + Json::Excerpt(n));
                 return false;
             }
-            mask |= 1 << layer;
+            mask |= static_cast<int>(1u << layer);
         }
         out = mask;
         return true;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -35,6 +36,9 @@ Object* ResolveForField(const JsonValue& value, LoadContext& ctx, const char* ex
                         const std::function<Object*(Object*, const std::string& type)>& accept);
 Object* ComponentByTypeName(GameObject* go, const std::string& type);
 GameObject* OwnerObject(Object* object);
+// Whole numbers within [min, max] and finite numbers within a float's range; anything else is an error.
+bool ReadInteger(const JsonValue& value, int64_t min, int64_t max, int64_t& out, LoadContext& ctx);
+bool ReadNumber(const JsonValue& value, bool asFloat, double& out, LoadContext& ctx);
 bool ReadFloats(const JsonValue& value, float* out, int count, LoadContext& ctx, const char* what);
 bool ReadColour(const JsonValue& value, Colour& out, LoadContext& ctx);
 bool ReadCurve(const JsonValue& value, Curve& out, LoadContext& ctx);
@@ -85,10 +89,12 @@ struct FieldTraits<bool> {
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(T& out, const JsonValue& value, LoadContext& ctx) {
-        if (value.is_number_integer()) out = static_cast<T>(value.get<int64_t>());
-        else if (value.is_number_float() && value.get<double>() == static_cast<double>(static_cast<int64_t>(value.get<double>())))
-            out = static_cast<T>(value.get<double>());
-        else ctx.Error("expected an integer");
+        using Limits = std::numeric_limits<T>;
+        constexpr int64_t max = Limits::max() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                                    ? std::numeric_limits<int64_t>::max()
+                                    : static_cast<int64_t>(Limits::max());
+        int64_t v = 0;
+        if (Detail::ReadInteger(value, static_cast<int64_t>(Limits::min()), max, v, ctx)) out = static_cast<T>(v);
     }
     static void Copy(T& dst, const T& src, const CopyContext&) { dst = src; }
     static JsonValue Write(const T& v) { return static_cast<int64_t>(v); }
@@ -97,8 +103,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(T& out, const JsonValue& value, LoadContext& ctx) {
-        if (value.is_number()) out = static_cast<T>(value.get<double>());
-        else ctx.Error("expected a number");
+        double v = 0;
+        if (Detail::ReadNumber(value, sizeof(T) < sizeof(double), v, ctx)) out = static_cast<T>(v);
     }
     static void Copy(T& dst, const T& src, const CopyContext&) { dst = src; }
     static JsonValue Write(const T& v) { return static_cast<double>(v); }

@@ -46,6 +46,9 @@ public:
     std::map<std::string, int> executionOrder;
     Vector3 gravity{0, -9.81f, 0};
     float fixedStep = 0.02f;
+    // Bounds of the fixed step: finer costs too many steps a frame, coarser makes the physics unstable.
+    static constexpr float MinFixedStep = 0.001f;
+    static constexpr float MaxFixedStep = 0.1f;
     AppFacts app;
     std::string mixer;          // content path of the audio mixer asset
     std::string defaultDevice;  // content path of the default device profile

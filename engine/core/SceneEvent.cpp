@@ -3,6 +3,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeRegistry.h"
 
+#include <limits>
+
 namespace Engine::Detail {
 
 void InvokePersistentCall(const PersistentCall& call, const std::vector<EventArg>& eventArgs) {
@@ -27,8 +29,16 @@ namespace {
 EventArg ReadConstant(const JsonValue& value, LoadContext& ctx) {
     if (value.is_null()) return EventArg();
     if (value.is_boolean()) return EventArg(value.get<bool>());
-    if (value.is_number_integer()) return EventArg(value.get<int>());
-    if (value.is_number()) return EventArg(value.get<float>());
+    if (value.is_number_integer()) {
+        int64_t v = 0;
+        if (!ReadInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v, ctx)) return EventArg();
+        return EventArg(static_cast<int>(v));
+    }
+    if (value.is_number()) {
+        double v = 0;
+        if (!ReadNumber(value, true, v, ctx)) return EventArg();
+        return EventArg(static_cast<float>(v));
+    }
     if (value.is_string()) return EventArg(value.get<std::string>());
     if (value.is_object()) {
         std::string type;
@@ -77,7 +87,10 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const JsonValue& valu
             continue;
         }
         call.target = Ref<Object>(target);
-        call.dynamic = item.value("dynamic", false);
+        if (auto d = item.find("dynamic"); d != item.end()) {
+            if (d->is_boolean()) call.dynamic = d->get<bool>();
+            else ctx.Error("\"dynamic\" must be true or false");
+        }
         if (auto a = item.find("arg"); a != item.end()) call.constant = ReadConstant(*a, ctx);
         out.push_back(std::move(call));
     }

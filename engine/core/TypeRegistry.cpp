@@ -1,8 +1,10 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/io/Json.h"
 
 namespace Engine {
 
@@ -123,7 +125,9 @@ bool TypeInfo::IsA(const TypeInfo* other) const {
 
 bool EnumInfo::Parse(const JsonValue& value, int& out) const {
     if (value.is_number_integer()) {
-        out = value.get<int>();
+        std::optional<int64_t> v = Json::AsInt64(value);
+        if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return false;
+        out = static_cast<int>(*v);
         return true;
     }
     if (value.is_string()) {

@@ -1,5 +1,6 @@
 #include "engine/io/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,8 +8,35 @@
 
 namespace Engine {
 
+namespace {
+// Deepest nesting of arrays and objects, counting brackets outside strings; stops once past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+}  // namespace
+
 JsonParseResult Json::Parse(std::string_view text) {
     JsonParseResult result;
+    if (NestingDepth(text, MaxDepth) > MaxDepth) {
+        result.error = "arrays and objects nest deeper than " + std::to_string(MaxDepth) + " levels";
+        return result;
+    }
     try {
         result.value = JsonValue::parse(text.begin(), text.end());
     } catch (const JsonValue::exception& e) {
@@ -24,6 +52,37 @@ std::string Json::Dump(const JsonValue& value) {
 
 std::string Json::DumpPretty(const JsonValue& value, int indent) {
     return value.dump(indent, ' ', false, JsonValue::error_handler_t::replace);
+}
+
+namespace {
+// A compact dump that stops once `out` is past `limit`, so neither a long nor a deeply nested value is walked whole.
+void AppendBounded(const JsonValue& value, std::string& out, size_t limit) {
+    if (out.size() > limit) return;
+    if (value.is_array() || value.is_object()) {
+        out += value.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (value.is_object()) out += Json::Dump(JsonValue(it.key().substr(0, limit))) + ':';
+            AppendBounded(*it, out, limit);
+        }
+        out += value.is_array() ? ']' : '}';
+    } else if (value.is_string()) {
+        out += Json::Dump(JsonValue(value.get_ref<const std::string&>().substr(0, limit + 1)));
+    } else {
+        out += Json::Dump(value);
+    }
+}
+}  // namespace
+
+std::string Json::Excerpt(const JsonValue& value, size_t maxLength) {
+    std::string text;
+    AppendBounded(value, text, maxLength);
+    if (text.size() <= maxLength) return text;
+    size_t cut = maxLength;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // keep UTF-8 whole
+    return text.substr(0, cut) + "...";
 }
 
 JsonValue Json::FromFloat(float value) {
@@ -49,19 +108,32 @@ bool Json::GetBool(const JsonValue& object, std::string_view key, bool def) {
     return v && v->is_boolean() ? v->get<bool>() : def;
 }
 
+std::optional<int64_t> Json::AsInt64(const JsonValue& v) {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<int64_t>();
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        // 2^63 is exact as a double; anything from there on does not fit.
+        if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<float> Json::AsFloat(const JsonValue& v) {
+    if (!v.is_number()) return std::nullopt;
+    // IEEE conversion rounds (FLT_MAX's shortest text reads back a little above it) and overflows to infinity.
+    float f = static_cast<float>(v.get<double>());
+    if (!std::isfinite(f)) return std::nullopt;
+    return f;
+}
+
 int64_t Json::GetInt64(const JsonValue& object, std::string_view key, int64_t def) {
     const JsonValue* v = Find(object, key);
-    if (!v) return def;
-    if (v->is_number_integer()) return v->get<int64_t>();
-    if (v->is_number_unsigned()) {
-        uint64_t u = v->get<uint64_t>();
-        return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? def : static_cast<int64_t>(u);
-    }
-    if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (std::trunc(d) == d && std::fabs(d) < 9.2e18) return static_cast<int64_t>(d);
-    }
-    return def;
+    return v ? AsInt64(*v).value_or(def) : def;
 }
 
 int Json::GetInt(const JsonValue& object, std::string_view key, int def) {
@@ -78,7 +150,7 @@ double Json::GetDouble(const JsonValue& object, std::string_view key, double def
 
 float Json::GetFloat(const JsonValue& object, std::string_view key, float def) {
     const JsonValue* v = Find(object, key);
-    return v && v->is_number() ? static_cast<float>(v->get<double>()) : def;
+    return v ? AsFloat(*v).value_or(def) : def;
 }
 
 std::string Json::GetString(const JsonValue& object, std::string_view key, const std::string& def) {

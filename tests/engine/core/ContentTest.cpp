@@ -1,5 +1,11 @@
 #include "tests/engine/core/CoreFixture.h"
 
+#include <stdexcept>
+
+#include "engine/core/AssetDatabase.h"
+#include "engine/io/AssetBundle.h"
+#include "engine/io/BundleSystem.h"
+
 using namespace Engine;
 using namespace CoreTests;
 
@@ -53,9 +59,15 @@ TEST_F(ContentTest, SceneDocumentBuildsObjectsFieldsAndReferences) {
 
 struct BadContent {
     const char* name;
-    const char* badObject;
+    std::string badObject;
     std::vector<std::string> fragments;
 };
+
+std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+
+std::string RecorderWith(const std::string& fields) {
+    return R"({"name": "Bad", "components": [{"type": "Tests.Recorder", "fields": )" + fields + "}]}";
+}
 
 TEST_F(ContentTest, ErrorsNameFileObjectAndFieldAndLeaveNothingLoaded) {
     const std::vector<BadContent> cases = {
@@ -71,6 +83,33 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndFieldAndLeaveNothingLoaded) {
          R"({"name": "Bad", "components": [{"type": "Tests.Recorder", "fields": {"onFire": [{"target": {"ref": "good", "type": "Tests.Recorder"}, "op": "Nope"}]}}]})",
          {"bad.json", "object 'Bad'", "field 'onFire'", "unknown operation 'Nope'"}},
         {"unknown parent", R"({"name": "Bad", "parent": "ghost"})", {"bad.json", "object 'Bad'", "field 'parent'", "ghost"}},
+        {"name that is no text", R"({"name": 5})", {"bad.json", "/objects/1", "field 'name'", "expected a string, not 5"}},
+        {"deeply nested layer", R"({"name": "Bad", "layer": )" + Nested(100000) + "}",
+         {"bad.json", "object 'Bad'", "field 'layer'", "unknown layer [[[[", "..."}},
+        {"deeply nested template", R"({"name": "Bad", "template": )" + Nested(100000) + "}",
+         {"bad.json", "object 'Bad'", "field 'template'", "named by its content path, not [[[[", "..."}},
+        {"layer beyond 31", R"({"name": "Bad", "layer": 4294967304})", {"bad.json", "object 'Bad'", "field 'layer'", "unknown layer 4294967304"}},
+        {"integer field given 1e300", RecorderWith(R"({"count": 1e300})"),
+         {"bad.json", "object 'Bad'", "field 'count'", "1e+300 is no integer in range"}},
+        {"integer field given 3e9", RecorderWith(R"({"count": 3e9})"),
+         {"bad.json", "object 'Bad'", "field 'count'", "3000000000 is out of range (-2147483648 to 2147483647)"}},
+        {"integer above the 64-bit range", RecorderWith(R"({"list": [18446744073709551615]})"),
+         {"bad.json", "/list/0", "field 'list'", "no integer in range"}},
+        {"float field given 1e300", RecorderWith(R"({"speed": 1e300})"), {"bad.json", "object 'Bad'", "field 'speed'", "1e+300 is out of range"}},
+        {"vector element given 1e300", RecorderWith(R"({"offset": [0, 1e300, 0]})"),
+         {"bad.json", "object 'Bad'", "field 'offset'", "in a 3-vector is out of range"}},
+        {"uniform scale given 1e300", R"({"name": "Bad", "scale": 1e300})", {"bad.json", "object 'Bad'", "field 'scale'", "out of range"}},
+        {"own parent", R"({"id": "self", "name": "Bad", "parent": "self"})",
+         {"bad.json", "object 'Bad'", "field 'parent'", "an object cannot be its own parent"}},
+        {"parent cycle", R"({"id": "a", "name": "A", "parent": "b"}, {"id": "b", "name": "Bad", "parent": "a"})",
+         {"bad.json", "/objects/2", "object 'Bad'", "field 'parent'", "the parent chain loops back to this object"}},
+        {"empty component id", R"({"name": "Bad", "components": [{"type": "Tests.Recorder", "id": ""}]})",
+         {"bad.json", "/components/0", "object 'Bad'", "field 'id'", "a component id must be a non-empty string"}},
+        {"component id that is no text", R"({"name": "Bad", "components": [{"type": "Tests.Recorder", "id": {"x": 1}}]})",
+         {"bad.json", "/components/0", "object 'Bad'", "field 'id'", "a component id must be a non-empty string", "not {\"x\":1}"}},
+        {"event argument given 1e300",
+         RecorderWith(R"({"onFire": [{"target": {"ref": "good", "type": "Tests.Recorder"}, "op": "MarkInt", "arg": 1e300}]})"),
+         {"bad.json", "object 'Bad'", "field 'onFire'", "1e+300 is out of range"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +120,7 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndFieldAndLeaveNothingLoaded) {
         EXPECT_EQ(rt->LoadSceneFromJson(JsonValue::parse(text), "bad.json", -1, &errors), nullptr);
         ASSERT_EQ(errors.size(), 1u);
         for (auto& fragment : c.fragments) EXPECT_NE(errors[0].find(fragment), std::string::npos) << errors[0];
+        EXPECT_LT(errors[0].size(), 300u) << "values are cut to an excerpt";
         EXPECT_TRUE(Logged(LogLevel::Error, errors[0]));
         EXPECT_EQ(rt->sceneCount(), 0);
         EXPECT_EQ(FindObjectOfType<Recorder>(true), nullptr);
@@ -88,6 +128,112 @@ TEST_F(ContentTest, ErrorsNameFileObjectAndFieldAndLeaveNothingLoaded) {
         rt->Step();
         EXPECT_TRUE(Calls().empty());
     }
+}
+
+class ContentFileTest : public ProjectFixture {
+public:
+    RuntimeOptions InRoot() const {
+        RuntimeOptions options = DefaultOptions();
+        options.contentRoot = root.string();
+        return options;
+    }
+};
+
+// Faults in a file loaded by path: the error names the file, and a later load of the mended file works.
+TEST_F(ContentFileTest, FaultyTemplateFilesAreErrorsAndLeaveNoStaleCycleGuard) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> fragments;
+    };
+    const std::vector<Case> cases = {
+        {"nested deeper than the loader accepts", R"({"objects": [{"name": "Deep", "template": )" + Nested(100000) + "}]}",
+         {"part.json", "nest deeper than 128 levels"}},
+        {"a name that is no text", R"({"objects": [{"name": 5}]})", {"part.json at /objects/0", "field 'name'", "expected a string"}},
+        {"an instance of a faulty template", R"({"objects": [{"name": "Outer", "template": "inner.json"}]})",
+         {"inner.json at /objects/0", "field 'count'", "out of range"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh(InRoot());
+        Write("inner.json", R"({"objects": [{"name": "Inner", "components": [{"type": "Tests.Recorder", "fields": {"count": 3e9}}]}]})");
+        Write("part.json", c.text);
+        EXPECT_EQ(rt->assets().LoadTemplate("part.json"), nullptr);
+        for (auto& fragment : c.fragments) EXPECT_TRUE(Logged(LogLevel::Error, fragment)) << fragment;
+        EXPECT_TRUE(FindObjectsOfType<Recorder>(true).empty());
+
+        Write("inner.json", R"({"objects": [{"name": "Inner", "components": [{"type": "Tests.Recorder"}]}]})");
+        Write("part.json", R"({"objects": [{"name": "Part", "template": "inner.json"}]})");
+        GameObject* part = rt->assets().LoadTemplate("part.json");
+        ASSERT_NE(part, nullptr) << rt->assets().LastError();
+        EXPECT_EQ(part->GetName(), "Part");
+        EXPECT_FALSE(Logged(LogLevel::Error, "refers to itself"));
+    }
+}
+
+// Bundle entries go through the same loader: a faulty entry names the bundle and entry, and loads again once mended.
+TEST_F(ContentFileTest, FaultyBundleEntriesAreErrorsNamingTheEntry) {
+    Fresh(InRoot());
+    std::string failure;
+    auto& bundles = rt->System<BundleSystem>();
+    std::string text = R"({"assets": {"plane.json": {"objects": [{"name": 5, "template": {"asset": "wing.json"}}]},
+                                      "wing.json": {"objects": [{"name": "Wing", "layer": 99}]},
+                                      "deep.json": {"objects": [{"name": "Deep", "layer": )" + Nested(200) + "}]}}}";
+    EXPECT_EQ(bundles.OpenBytes("deep", text, "deep.bundle", failure), nullptr);
+    EXPECT_NE(failure.find("deep.bundle: not a bundle: arrays and objects nest deeper than 128 levels"), std::string::npos) << failure;
+
+    text = R"({"bundle": 1e300, "assets": {}})";
+    EXPECT_EQ(bundles.OpenBytes("huge", text, "huge.bundle", failure), nullptr);
+    EXPECT_NE(failure.find("unsupported bundle format 1e+300"), std::string::npos) << failure;
+
+    text = R"({"assets": {"plane.json": {"objects": [{"name": 5, "components": [{"type": "Tests.Recorder", "fields": {"target": {"asset": "wing.json"}}}]}]},
+                          "wing.json": {"objects": [{"name": "Wing", "layer": 99}]}}})";
+    AssetBundle* bundle = bundles.OpenBytes("planes", text, "planes.bundle", failure);
+    ASSERT_NE(bundle, nullptr) << failure;
+    EXPECT_EQ(bundle->LoadAsset("plane.json"), nullptr);
+    EXPECT_TRUE(Logged(LogLevel::Error, "planes.bundle/wing.json at /objects/0 (object 'Wing', field 'layer'): unknown layer 99"));
+    EXPECT_TRUE(Logged(LogLevel::Error, "planes.bundle: the bundle's asset 'wing.json' did not load"));
+    EXPECT_EQ(bundle->LoadAsset("plane.json"), nullptr);
+    EXPECT_FALSE(Logged(LogLevel::Error, "refers to itself"));
+}
+
+struct BadSettings {
+    const char* name;
+    std::string buildJson;
+    std::vector<std::string> fragments;
+};
+
+TEST_F(ContentFileTest, BuildSettingsOfTheWrongKindOrRangeNameFileEntryAndMember) {
+    const std::vector<BadSettings> cases = {
+        {"index that is no number", R"({"scenes": [{"path": "a.json", "index": "zero"}]})",
+         {"build.json at /scenes/0/index", "object 'a.json'", "field 'index'", "expected an integer"}},
+        {"index given 1e300", R"({"scenes": [{"path": "a.json", "index": 1e300}]})",
+         {"build.json at /scenes/0/index", "field 'index'", "no integer in range"}},
+        {"scene name that is no text", R"({"scenes": [{"path": "a.json", "name": 7}]})", {"build.json at /scenes/0/name", "expected a string"}},
+        {"gravity of words", R"({"gravity": ["down", 0, 0]})", {"build.json at /gravity", "field 'gravity'", "a 3-vector of numbers"}},
+        {"gravity given 1e300", R"({"gravity": [0, 1e300, 0]})", {"build.json at /gravity", "out of range"}},
+        {"fixed step of words", R"({"fixedStep": "fast"})", {"build.json at /fixedStep", "field 'fixedStep'", "expected a number"}},
+        {"fixed step too small", R"({"fixedStep": 1e-30})", {"build.json at /fixedStep", "0.001 to 0.1 seconds, not 1e-30"}},
+        {"fixed step too large", R"({"fixedStep": 0.5})", {"build.json at /fixedStep", "0.001 to 0.1 seconds, not 0.5"}},
+        {"execution order given 3e9", R"({"executionOrder": {"Tests.Early": 3e9}})",
+         {"build.json at /executionOrder/Tests.Early", "out of range"}},
+        {"layer key beyond int", R"({"layers": {"99999999999": "Far"}})", {"build.json at /layers/99999999999", "0 to 31"}},
+        {"layer pair beyond 31", R"({"ignoreCollisions": [[4294967304, 0]]})", {"build.json at /ignoreCollisions", "unknown layer"}},
+        {"app member of the wrong kind", R"({"app": {"identifier": 5}})", {"build.json at /app/identifier", "expected a string"}},
+        {"mixer of the wrong kind", R"({"mixer": false})", {"build.json at /mixer", "expected a string"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            StartProject(c.buildJson);
+            ADD_FAILURE() << "the project loaded";
+        } catch (const std::runtime_error& e) {
+            std::string what = e.what();
+            for (auto& fragment : c.fragments) EXPECT_NE(what.find(fragment), std::string::npos) << what;
+        }
+    }
+    StartProject(R"({"fixedStep": 0.001})");
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.001f);
 }
 
 }  // namespace
