@@ -142,9 +142,10 @@ Engine::Routine AdMob_Manager::DelayedInitialisationCompletion(std::shared_ptr<I
             DebugLog("=======================================");
             DebugLog("AdMob Adapter: " + name);
             DebugLog(first.description);
-            auto stateOf = [&status, &name] {
+            // An init-capture, as clang 14 cannot capture a structured binding itself.
+            auto stateOf = [&status, &adapter = name] {
                 for (const auto& [n, s] : status->AdapterStatusMap())
-                    if (n == name) return s.initializationState;
+                    if (n == adapter) return s.initializationState;
                 return Sdk::Ads::AdapterState::NotReady;
             };
             int frames = 0;
