@@ -76,9 +76,10 @@ void ReadIntList(const Engine::JsonValue& doc, const char* key, std::vector<int>
 Engine::Vector3 ReadVector(const Engine::JsonValue& v) {
     Engine::Vector3 r;
     if (!v.is_object()) return r;
-    r.x = v.value("x", 0.0f);
-    r.y = v.value("y", 0.0f);
-    r.z = v.value("z", 0.0f);
+    // Out of float range reads as 0: infinity would be written as null and the document no longer read back.
+    r.x = Engine::Json::GetFloat(v, "x");
+    r.y = Engine::Json::GetFloat(v, "y");
+    r.z = Engine::Json::GetFloat(v, "z");
     return r;
 }
 
