@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Json.h"
 #include "engine/core/RuntimeSystem.h"
-#include "engine/io/Json.h"
 
 namespace Engine {
 class Runtime;

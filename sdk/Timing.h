@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/io/Json.h"
+#include "engine/core/Json.h"
 
 namespace Sdk {
 

@@ -9,11 +9,11 @@
 #include "engine/bundles/BundleSystem.h"
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/ContentLoader.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/io/Json.h"
 
 namespace Engine {
 

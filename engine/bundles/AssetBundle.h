@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Json.h"
 #include "engine/core/Ref.h"
-#include "engine/io/Json.h"
 
 namespace Engine {
 

@@ -8,10 +8,10 @@
 #include "engine/bundles/AssetBundleCreateRequest.h"
 #include "engine/bundles/AssetBundleRequest.h"
 #include "engine/bundles/LocalBundleRequest.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
-#include "engine/io/Json.h"
 #include "engine/io/PackagedAssetReader.h"
 
 namespace Engine {

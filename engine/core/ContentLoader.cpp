@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "engine/core/Asset.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/io/Json.h"
 
 namespace Engine {
 

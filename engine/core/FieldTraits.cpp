@@ -1,8 +1,8 @@
 #include "engine/core/FieldTraits.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/io/Json.h"
 
 namespace Engine::Detail {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "engine/core/FieldTraits.h"
-#include "engine/io/Json.h"
+#include "engine/core/Json.h"
 
 namespace Engine {
 

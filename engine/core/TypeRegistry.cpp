@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/io/Json.h"
 
 namespace Engine {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/io/Json.h"
+#include "engine/core/Json.h"
 #include "engine/math/Rect.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/Json.h"
+#include "engine/core/Json.h"
 
 namespace Sdk::Consent {
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "engine/bundles/AssetBundle.h"
+#include "engine/bundles/BundleSystem.h"
 #include "engine/core/AssetDatabase.h"
-#include "engine/io/AssetBundle.h"
-#include "engine/io/BundleSystem.h"
 
 using namespace Engine;
 using namespace CoreTests;

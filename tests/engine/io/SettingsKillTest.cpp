@@ -2,8 +2,8 @@
 
 #include <random>
 
+#include "engine/core/Json.h"
 #include "engine/io/Files.h"
-#include "engine/io/Json.h"
 #include "engine/io/SqliteSettingsStore.h"
 #include "tests/engine/io/KillHarness.h"
 #include "tests/engine/io/TempFolder.h"

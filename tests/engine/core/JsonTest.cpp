@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/io/Json.h"
+#include "engine/core/Json.h"
 
 using namespace Engine;
 

@@ -1,4 +1,4 @@
-#include "engine/io/Json.h"
+#include "engine/core/Json.h"
 
 #include <algorithm>
 #include <charconv>
