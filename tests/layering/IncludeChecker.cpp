@@ -68,7 +68,10 @@ void IncludeChecker::ReadGraph() {
         folderOf[name] = folder;
     }
     if (folderOf.empty()) graphErrors.push_back("CMakeLists.txt declares no aero_library");
-    for (const auto& [name, folder] : folderOf) {
+    for (const auto& entry : folderOf) {
+        // Plain references, not a structured binding: clang 14 cannot capture bindings in the lambda below.
+        const std::string& name = entry.first;
+        const std::string& folder = entry.second;
         std::set<std::string> seen;
         std::function<void(const std::string&)> visit = [&](const std::string& library) {
             for (const std::string& dep : depends[library]) {
