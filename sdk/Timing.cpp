@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Json.h"
+
 namespace Sdk {
 
 std::optional<Timing> Timing::FromJson(const Engine::JsonValue& value, std::string& error) {

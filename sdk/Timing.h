@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Json.h"
+#include "engine/core/JsonValue.h"
 
 namespace Sdk {
 

@@ -10,6 +10,7 @@
 
 #include "engine/backend/WindowBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/device/DeviceProfile.h"

@@ -9,7 +9,7 @@
 #include "engine/audio/VorbisDecoder.h"
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/math/Mathf.h"
 
 namespace Engine {

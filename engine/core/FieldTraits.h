@@ -8,6 +8,9 @@
 #include <typeindex>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldTraitsFwd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/LoadContext.h"
@@ -49,7 +52,6 @@ JsonValue WriteRecord(std::type_index type, const void* record);
 JsonValue WriteObjectName(const Object* object);
 }  // namespace Detail
 
-template <typename T, typename = void> struct FieldTraits;
 // Kinds whose value can be written back as JSON.
 template <typename T>
 concept FieldWritable = requires(const T& v) {

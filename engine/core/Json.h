@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace Engine {
+#include "engine/core/JsonValue.h"
 
-using JsonValue = nlohmann::ordered_json;
+namespace Engine {
 
 struct JsonParseResult {
     std::optional<JsonValue> value;

@@ -1,5 +1,6 @@
 #include "engine/core/LayerMask.h"
 
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 
 namespace Engine {

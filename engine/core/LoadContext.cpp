@@ -1,5 +1,7 @@
 #include "engine/core/LoadContext.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Engine {
 
 std::string LoadContext::Where() const {

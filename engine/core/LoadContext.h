@@ -5,12 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonValue.h"
 
 namespace Engine {
 
 class Object;
-using JsonValue = nlohmann::ordered_json;
 
 struct LoadContext {
     std::string file;

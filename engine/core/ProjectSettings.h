@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/LoadContext.h"
 #include "engine/math/Vector3.h"
 

@@ -3,8 +3,12 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLifecycle.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/RuntimeDefaults.h"
 #include "engine/core/SceneOperations.h"
@@ -23,6 +27,7 @@ Runtime& Runtime::Get() {
 }
 
 Runtime::Runtime(RuntimeOptions opts) : options(std::move(opts)), randomSource(options.seed) {
+    projectSettings = std::make_unique<ProjectSettings>();
     previous = currentRuntime;
     currentRuntime = this;
     dispatchQueue.SetGameThread(std::this_thread::get_id());
@@ -40,7 +45,7 @@ Runtime::Runtime(RuntimeOptions opts) : options(std::move(opts)), randomSource(o
     sceneOperations = std::make_unique<SceneOperations>(*this);
     routineScheduler = std::make_unique<RoutineScheduler>(*this);
     if (options.loadProject) LoadProject();
-    timeClock.SetFixedDeltaTime(projectSettings.fixedStep);
+    timeClock.SetFixedDeltaTime(projectSettings->fixedStep);
     if (options.loadFirstScene) LoadScene(0);
 }
 
@@ -58,7 +63,7 @@ void Runtime::LoadProject() {
     JsonFile read = ContentLoader::ReadJsonFile(file);
     if (!read.ok) throw std::runtime_error(read.error);
     std::vector<std::string> errors;
-    if (!projectSettings.Load(read.value, file, errors)) {
+    if (!projectSettings->Load(read.value, file, errors)) {
         std::string all;
         for (auto& e : errors) all += e + "\n";
         throw std::runtime_error(all);

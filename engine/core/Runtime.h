@@ -11,13 +11,12 @@
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Clock.h"
-#include "engine/core/ContentLoader.h"
 #include "engine/core/DataFolders.h"
 #include "engine/core/DeviceFacts.h"
 #include "engine/core/DispatchQueue.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ProjectSettings.h"
+#include "engine/core/JsonValue.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RuntimeSystem.h"
@@ -26,8 +25,10 @@
 
 namespace Engine {
 
+class ContentLoader;
 class DeviceInfo;
 class ObjectLifecycle;
+class ProjectSettings;
 class RoutineScheduler;
 class SceneOperations;
 
@@ -70,7 +71,7 @@ public:
     bool StepUntil(const std::function<bool()>& done, int maxFrames, double realDelta = 1.0 / 60.0);
 
     Clock& clock() { return timeClock; }
-    ProjectSettings& project() { return projectSettings; }
+    ProjectSettings& project() { return *projectSettings; }
     AssetDatabase& assets() { return *assetDatabase; }
     ContentLoader& loader() { return *contentLoader; }
     SettingsStore& settings() { return *settingsStore; }
@@ -193,7 +194,7 @@ private:
     RuntimeOptions options;
     std::string contentRootPath;
     Clock timeClock;
-    ProjectSettings projectSettings;
+    std::unique_ptr<ProjectSettings> projectSettings;
     std::unique_ptr<DataFolders> folderSet;
     std::unique_ptr<AssetDatabase> assetDatabase;
     std::unique_ptr<ContentLoader> contentLoader;

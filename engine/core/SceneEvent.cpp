@@ -1,5 +1,8 @@
 #include "engine/core/SceneEvent.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeRegistry.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/EventArg.h"
-#include "engine/core/FieldTraits.h"
+#include "engine/core/FieldTraitsFwd.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Ref.h"
 

@@ -1,5 +1,7 @@
 #include "engine/core/SceneManager.h"
 
+#include "engine/core/ProjectSettings.h"
+
 namespace Engine {
 
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { Runtime::Get().LoadScene(buildIndex, mode); }

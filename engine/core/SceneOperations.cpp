@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/GameObject.h"

@@ -1,7 +1,7 @@
 #include "engine/physics/ConstantForce.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace Engine {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 #include "engine/render/LensFlare.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 #include "engine/render/Material.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Engine {
 

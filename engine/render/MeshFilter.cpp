@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/RenderSystem.h"
 

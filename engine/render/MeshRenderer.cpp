@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderSystem.h"
 

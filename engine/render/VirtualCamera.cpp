@@ -1,7 +1,7 @@
 #include "engine/render/VirtualCamera.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {

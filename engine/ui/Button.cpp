@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Engine {
 

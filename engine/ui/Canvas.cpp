@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UISystem.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/ui/UIDrawItem.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/LayoutElement.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 AERO_TYPE(Engine::LayoutElement, "Engine.LayoutElement", Engine::Component) {
     t.Field("ignoreLayout", &Engine::LayoutElement::ignoreLayout);

@@ -1,7 +1,7 @@
 #include "engine/ui/RawImage.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/ui/UIDrawItem.h"
 #include "engine/ui/UISystem.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/ui/UIDrawItem.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/ui/ToggleGroup.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StaticsRegistry.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/device/DeviceInfo.h"
 #include "game/services/CrossPlatformManager.h"
 #include "game/services/FirebaseAnalyticsManager.h"

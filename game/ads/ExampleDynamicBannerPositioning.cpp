@@ -1,6 +1,6 @@
 #include "game/ads/ExampleDynamicBannerPositioning.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 void ExampleDynamicBannerPositioning::UpdateBannerScaling(bool show) {
     if (show) ++showRequests;

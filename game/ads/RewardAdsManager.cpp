@@ -1,7 +1,7 @@
 #include "game/ads/RewardAdsManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 void RewardAdsManager::ShowRewardAd(const std::string& rewardId) {
     activeRewardAd = rewardId;

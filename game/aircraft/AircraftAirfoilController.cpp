@@ -1,7 +1,7 @@
 #include "game/aircraft/AircraftAirfoilController.h"
 
 #include "engine/core/Clock.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Game::Control {
 

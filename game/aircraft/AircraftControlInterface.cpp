@@ -4,7 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"

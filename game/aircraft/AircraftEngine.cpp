@@ -6,7 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Toggle.h"
 #include "game/aircraft/AircraftControlInterface.h"

@@ -1,7 +1,7 @@
 #include "game/aircraft/AircraftThrottleSetter.h"
 
 #include "engine/core/Clock.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Foundation::OnScreen {
 

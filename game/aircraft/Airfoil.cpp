@@ -1,7 +1,7 @@
 #include "game/aircraft/Airfoil.h"
 
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/math/Mathf.h"
 
 namespace Game::Control {

@@ -1,6 +1,6 @@
 #include "game/aircraft/InputReader.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/aircraft/InputGyro.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/SaveData.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"

@@ -1,6 +1,6 @@
 #include "game/aircraft/OnScreenSlider.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Foundation::OnScreen {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Foundation::OnScreen {

@@ -1,6 +1,6 @@
 #include "game/aircraft/Pad.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/foundation/GlobalVariables.h"
 
 namespace Foundation::OnScreen {

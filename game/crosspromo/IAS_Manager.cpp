@@ -1,7 +1,7 @@
 #include "game/crosspromo/IAS_Manager.h"
 
 #include "engine/core/StaticsRegistry.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace {
 Engine::Ref<IAS_Manager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<IAS_Manager>>(); }

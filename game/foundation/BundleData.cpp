@@ -1,6 +1,6 @@
 #include "game/foundation/BundleData.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 AERO_RECORD(BundleData, "BundleData") {
     t.Field("bundle", &BundleData::bundle);

@@ -1,6 +1,6 @@
 #include "game/foundation/BundleState.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 std::string BundleStateName(BundleState state) {
     switch (state) {

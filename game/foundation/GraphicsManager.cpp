@@ -1,6 +1,6 @@
 #include "game/foundation/GraphicsManager.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/foundation/BundleExampleUsage.h"
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"

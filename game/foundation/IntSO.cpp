@@ -1,6 +1,6 @@
 #include "game/foundation/IntSO.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 AERO_TYPE(Foundation::IntSO, "Foundation.IntSO", Engine::Asset) {
     t.Field("_value", &Foundation::ValueAsset<int>::_value);

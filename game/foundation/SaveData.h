@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/Json.h"
+#include "engine/core/JsonValue.h"
 #include "engine/math/Vector3.h"
 #include "game/foundation/Aircraft.h"
 #include "game/foundation/SerializableDictionary.h"

@@ -1,7 +1,7 @@
 #include "game/foundation/SaveDataWarmup.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/foundation/SaveData.h"
 
 namespace Foundation {

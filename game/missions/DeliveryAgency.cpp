@@ -1,6 +1,6 @@
 #include "game/missions/DeliveryAgency.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Game::Systems::SideMissions {
 

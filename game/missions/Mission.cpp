@@ -1,6 +1,6 @@
 #include "game/missions/Mission.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Game::Systems::Missions {
 

@@ -1,6 +1,6 @@
 #include "game/missions/MissionData.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 using Game::Core::MissionData;
 

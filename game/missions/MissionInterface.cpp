@@ -1,6 +1,6 @@
 #include "game/missions/MissionInterface.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
 #include "game/player/CharacterControlInterface.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/physics/CharacterController.h"
 #include "game/aircraft/IControllable.h"
 #include "game/missions/MissionInterface.h"

@@ -1,6 +1,6 @@
 #include "game/services/Personalisation.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/services/ClickLockManager.h"
 #include "game/services/PersonalisationManager.h"
 #include "game/ui/InterfaceSFX.h"

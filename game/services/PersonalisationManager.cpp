@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/StaticsRegistry.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/device/DeviceInfo.h"
 #include "game/ads/AdMob_Manager.h"
 #include "game/services/ClickLockManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/crosspromo/IAS_Manager.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/services/ClickLockManager.h"

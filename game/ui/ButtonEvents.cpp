@@ -1,6 +1,6 @@
 #include "game/ui/ButtonEvents.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Game::UI {
 

@@ -1,6 +1,6 @@
 #include "game/ui/LeftHandedModeManager.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/foundation/SaveData.h"
 
 namespace Game::UI {

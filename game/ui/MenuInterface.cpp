@@ -10,7 +10,7 @@
 #include "engine/core/Finds.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticsRegistry.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"

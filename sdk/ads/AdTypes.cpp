@@ -1,5 +1,7 @@
 #include "sdk/ads/AdTypes.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Sdk::Ads {
 
 const char* AdPositionName(AdPosition position) {

@@ -1,5 +1,7 @@
 #include "sdk/consent/ConsentTypes.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Sdk::Consent {
 
 const char* ConsentStatusName(ConsentStatus status) {

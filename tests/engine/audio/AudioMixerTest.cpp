@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/ContentLoader.h"
 #include "engine/core/Runtime.h"
 
 using namespace Engine;

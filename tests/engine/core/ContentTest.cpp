@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/BundleSystem.h"
 #include "engine/core/AssetDatabase.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace CoreTests {
 

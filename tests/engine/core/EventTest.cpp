@@ -1,6 +1,8 @@
 #include <atomic>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/engine/core/CoreFixture.h"
 
 using namespace Engine;

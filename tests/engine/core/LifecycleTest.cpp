@@ -1,5 +1,7 @@
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/engine/core/CoreFixture.h"
 
 using namespace Engine;

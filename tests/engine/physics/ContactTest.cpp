@@ -1,5 +1,7 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include "engine/core/ProjectSettings.h"
+
 using namespace Engine;
 
 namespace PhysicsTests {

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Animator.h"

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "UiFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RichText.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ContentLoader.h"
 #include "engine/ui/Toggle.h"
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/CameraRotator.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AircraftFixture.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Toggle.h"

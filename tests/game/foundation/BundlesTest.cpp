@@ -11,6 +11,7 @@
 #include "engine/bundles/AssetBundleRequest.h"
 #include "engine/bundles/BundleSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"

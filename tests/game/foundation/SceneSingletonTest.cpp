@@ -2,7 +2,7 @@
 
 #include "engine/core/Finds.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "game/foundation/SceneSingleton.h"
 
 namespace {

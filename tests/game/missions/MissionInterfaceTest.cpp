@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "../../engine/io/TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "../../engine/io/TempFolder.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
