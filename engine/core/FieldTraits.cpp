@@ -120,7 +120,7 @@ Object* ComponentByTypeName(GameObject* go, const std::string& type) {
     return nullptr;
 }
 
-Object* ResolveForField(const JsonValue& value, LoadContext& ctx, const char* expected,
+Object* ResolveForField(const JsonValue& value, LoadContext& ctx, std::type_index expected,
                         const std::function<Object*(Object*, const std::string& type)>& accept) {
     std::string type;
     Object* found = ctx.Resolve(value, &type);
@@ -131,7 +131,9 @@ Object* ResolveForField(const JsonValue& value, LoadContext& ctx, const char* ex
     }
     Object* accepted = accept(found, type);
     if (accepted == nullptr) {
-        ctx.Error("the reference does not name an object of the field's type" + (type.empty() ? std::string() : " (" + type + ")"));
+        const TypeInfo* wanted = TypeRegistry::Global().Find(expected);
+        std::string what = wanted != nullptr ? wanted->name : std::string("an object of the field's type");
+        ctx.Error("the reference does not name " + what + (type.empty() ? std::string() : " (" + type + ")"));
         return nullptr;
     }
     return accepted;

@@ -34,8 +34,9 @@ namespace Detail {
 bool ReadEnum(std::type_index type, const JsonValue& value, int& out, LoadContext& ctx);
 bool ReadRecord(std::type_index type, void* record, const JsonValue& value, LoadContext& ctx);
 bool IsRecord(std::type_index type);
-// Resolves a reference for a field of type Ref<T>: checked against `accept` (which casts and tests).
-Object* ResolveForField(const JsonValue& value, LoadContext& ctx, const char* expected,
+// Resolves a reference for a field of type Ref<T>: checked against `accept` (which casts and tests);
+// a refusal names T by its registered name.
+Object* ResolveForField(const JsonValue& value, LoadContext& ctx, std::type_index expected,
                         const std::function<Object*(Object*, const std::string& type)>& accept);
 Object* ComponentByTypeName(GameObject* go, const std::string& type);
 GameObject* OwnerObject(Object* object);
@@ -266,7 +267,7 @@ struct FieldTraits<std::array<T, N>> {
 template <typename T>
 struct FieldTraits<Ref<T>> {
     static void Read(Ref<T>& out, const JsonValue& value, LoadContext& ctx) {
-        Object* found = Detail::ResolveForField(value, ctx, typeid(T).name(), [](Object* o, const std::string& type) -> Object* {
+        Object* found = Detail::ResolveForField(value, ctx, typeid(T), [](Object* o, const std::string& type) -> Object* {
             if constexpr (std::is_same_v<T, GameObject>) {
                 return Detail::OwnerObject(o);
             } else {
