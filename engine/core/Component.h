@@ -65,19 +65,19 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Contacts.
-    virtual void OnTriggerEnter(Collider* other) {}
-    virtual void OnTriggerStay(Collider* other) {}
-    virtual void OnTriggerExit(Collider* other) {}
-    virtual void OnCollisionEnter(const Collision& collision) {}
-    virtual void OnCollisionStay(const Collision& collision) {}
-    virtual void OnCollisionExit(const Collision& collision) {}
-    virtual void OnControllerColliderHit(const ControllerHit& hit) {}
-    virtual void OnParticleCollision(GameObject* other) {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnControllerColliderHit(const ControllerHit&) {}
+    virtual void OnParticleCollision(GameObject*) {}
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
     // Application.
-    virtual void OnApplicationPause(bool paused) {}
-    virtual void OnApplicationFocus(bool focused) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
 
     // Runtime bookkeeping.

@@ -8,7 +8,7 @@ namespace Foundation::OnScreen {
 
 class CamSwitchButton : public Engine::Component, public Engine::IPointerDownHandler {
 public:
-    void OnPointerDown(Engine::PointerEventData& eventData) override { OnCamSwitchPressed.Invoke(); }
+    void OnPointerDown(Engine::PointerEventData&) override { OnCamSwitchPressed.Invoke(); }
 
     Engine::SceneEvent<> OnCamSwitchPressed;
 };

@@ -134,7 +134,9 @@ Engine::Routine AssetBundleLoadManager::LoadAssetBundle(std::string bundleName) 
     else SetBundleState(bundleName, GetBundleErrorState(isHttpError, isNetworkError, isDone));
 }
 
-Engine::Routine AssetBundleLoadManager::UpdateAssetBundleState(std::string bundleName, bool allowMobileNetworkDownload) {
+// The flag is part of the call but never consulted: no load is held back on a mobile network.
+Engine::Routine AssetBundleLoadManager::UpdateAssetBundleState(std::string bundleName,
+                                                              [[maybe_unused]] bool allowMobileNetworkDownload) {
     if (debugDontLoadAnyBundles || IsBundlePending(bundleName)) co_return;
     SetBundleState(bundleName, BundleState::PENDING);
     const std::string path = BundlePath(bundleName);

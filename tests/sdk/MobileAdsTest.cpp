@@ -110,7 +110,7 @@ TEST_P(AdEventThreadTest, LoadsAnswerOnceOnTheThreadTheSwitchSays) {
     std::vector<std::thread::id> threads;
     std::vector<std::shared_ptr<FullScreenAd>> loaded;
     ads.LoadInterstitialAd("unit-1", {},
-                           [&](std::shared_ptr<FullScreenAd> ad, const std::optional<LoadAdError>& error) {
+                           [&](std::shared_ptr<FullScreenAd> ad, const std::optional<LoadAdError>&) {
                                std::lock_guard lock(mutex);
                                threads.push_back(std::this_thread::get_id());
                                loaded.push_back(ad);

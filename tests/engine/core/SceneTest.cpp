@@ -1,5 +1,7 @@
 #include "tests/engine/core/CoreFixture.h"
 
+#include "engine/core/ProjectSettings.h"
+
 using namespace Engine;
 using namespace CoreTests;
 using Lines = std::vector<std::string>;
@@ -69,7 +71,7 @@ TEST_F(SceneTest, ExecutionOrderFromTheProjectSortsEverySteps) {
 TEST_F(SceneTest, AsyncLoadGoesFromZeroToNinetyPercentThenCompletesAfterActivation) {
     auto op = rt->LoadSceneAsync(1);
     Lines notices;
-    op->OnCompleted([&](AsyncOperation& o) {
+    op->OnCompleted([&](AsyncOperation&) {
         notices.push_back("done at frame " + std::to_string(Time::frameCount()) + (rt->IsSceneLoaded(1) ? ", loaded" : ""));
     });
     EXPECT_FLOAT_EQ(op->progress(), 0);

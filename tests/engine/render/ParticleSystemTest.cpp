@@ -74,7 +74,7 @@ TEST_F(ParticleTest, CollisionsReachBothObjectsThroughThePhysicsHook) {
     auto* wallLog = wall->AddComponent<HitLog>();
     auto* ownLog = ps->gameObject()->AddComponent<HitLog>();
     int casts = 0;
-    rt.System<RenderSystem>().SetParticleRaycast([&](const Vector3& from, const Vector3& to, int mask, ParticleHit& hit) {
+    rt.System<RenderSystem>().SetParticleRaycast([&](const Vector3&, const Vector3& to, int mask, ParticleHit& hit) {
         ++casts;
         EXPECT_EQ(mask, 1 << 3);
         if (to.z < 1) return false;  // a wall at z = 1
