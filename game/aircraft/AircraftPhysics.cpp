@@ -181,7 +181,12 @@ void AircraftPhysics::FixedUpdate() {
     float dt = Engine::Time::fixedDeltaTime();
 
     angleToHorizon = Vector3::Angle(self->forward(), Vector3::Down()) - 90;
-    deviation = Mathf::Clamp01(1 - (_velocity - minInAirVelocity) / (criticalVelocity - minInAirVelocity));
+    // On the ground every step sets the speed target to the forward speed it measures; the frames' advance
+    // of it since then would make the stall factor, and so the lift-off, depend on how many frames ran
+    // between two steps.
+    float speed = aircraftState == AircraftState::OnGround && groundSpeedMeasured ? groundSpeed : _velocity;
+    groundSpeedMeasured = false;
+    deviation = Mathf::Clamp01(1 - (speed - minInAirVelocity) / (criticalVelocity - minInAirVelocity));
     SmoothStick(yoke.y, pitchSpeed, _pitchDy, _pitchAmount, dt);
     SmoothStick(yoke.x, rollSpeed, _rollDy, _rollAmount, dt);
     if (Engine::WheelCollider* nose = Wheel(0)) {
@@ -265,6 +270,8 @@ void AircraftPhysics::GroundPhysics() {
     slerp = 0;
     slerpSmoothed = 0;
     SetVelocity(forwardVelocity());
+    groundSpeed = _velocity;
+    groundSpeedMeasured = true;
 }
 
 void AircraftPhysics::Flight() {

@@ -117,6 +117,10 @@ private:
     Engine::WheelCollider* Wheel(size_t index) const;
     bool WheelGrounded(size_t index) const;
     static float Clock();
+
+    // The speed target the last ground step set, while the step before this one was a ground step.
+    float groundSpeed = 0;
+    bool groundSpeedMeasured = false;
 };
 
 }  // namespace Foundation

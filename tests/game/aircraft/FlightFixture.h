@@ -20,11 +20,12 @@
 
 namespace FlightTests {
 
-class FlightFixture : public ::testing::Test {
+// The field and its aircraft, stepped at a frame time of the test's choosing.
+class FlightField {
 public:
     static constexpr double Frame = 1.0 / 60.0;
 
-    FlightFixture() {
+    explicit FlightField(double frameTime = Frame) : frame(frameTime) {
         Engine::Log::SetStderrEnabled(false);
         Engine::RuntimeOptions opts;
         opts.loadProject = false;
@@ -47,17 +48,17 @@ public:
         aircraft->isControlled = true;
         aircraft->isEngineStarted = true;
     }
-    ~FlightFixture() override {
+    ~FlightField() {
         rt.reset();
         Engine::Log::SetStderrEnabled(true);
     }
 
     float Seconds(double s) {
-        rt->StepSeconds(s, Frame);
+        rt->StepSeconds(s, frame);
         return static_cast<float>(s);
     }
     bool StepUntil(const std::function<bool()>& done, double maxSeconds) {
-        return rt->StepUntil(done, static_cast<int>(maxSeconds / Frame), Frame);
+        return rt->StepUntil(done, static_cast<int>(maxSeconds / frame), frame);
     }
     Engine::Vector3 position() const { return aircraft->transform()->position(); }
     float heading() const { return aircraft->transform()->eulerAngles().y; }
@@ -76,9 +77,12 @@ public:
         return StepUntil([&] { return flying(); }, 30);
     }
 
+    double frame;
     std::unique_ptr<Engine::Runtime> rt;
     Foundation::AircraftPhysics* aircraft = nullptr;
     Engine::Rigidbody* body = nullptr;
 };
+
+class FlightFixture : public ::testing::Test, public FlightField {};
 
 }  // namespace FlightTests

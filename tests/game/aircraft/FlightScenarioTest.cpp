@@ -3,6 +3,9 @@
 // maxVelocity 60, thrust 4, acceleration 3, pitchAngle 15, pitchDeviationAngle 8, rollAngle 35, yawAngle 15,
 // downSpeed 2, delayTimer 2, mass 1000 kg, three 10 kg wheels.
 #include <cmath>
+#include <vector>
+
+#include "engine/core/Clock.h"
 
 #include "tests/game/aircraft/FlightFixture.h"
 
@@ -48,7 +51,7 @@ TEST_F(FlightScenario, FullThrustLiftsOffAtTheSpeedTheNoseCommandAllows) {
     EXPECT_GT(theta, 0.0f);
     EXPECT_LT(theta, 3.0f);
     float liftOffSpeed = Vmin + (Vcrit - Vmin) * (1 - (PitchAngle - theta) / (2 * PitchDeviation));
-    // One fixed step of push (3 × 0.02) and the frame's speed-target lead (thrust 4 / 60) each way.
+    // Read on the frame before lift-off: up to one fixed step of push (3 × 0.02) early, and θ with it.
     EXPECT_NEAR(speedBefore, liftOffSpeed, 0.15f);
 
     // The push is 3 m/s² less what goes into spinning up the wheels (15 kg of 1015), wheel damping
@@ -59,6 +62,57 @@ TEST_F(FlightScenario, FullThrustLiftsOffAtTheSpeedTheNoseCommandAllows) {
     EXPECT_LT(roll, speedBefore * speedBefore / (2 * 0.88f * Push));
     // Rotation authority starts at zero after take-off.
     EXPECT_EQ(aircraft->t, 0);
+}
+
+// Notes the first fixed step the aircraft spends flying, before the body has moved in it.
+class LiftOff : public Component {
+public:
+    Foundation::AircraftPhysics* aircraft = nullptr;
+    bool seen = false;
+    float speed = 0;
+    Vector3 position;
+    double time = 0;
+    void FixedUpdate() override {
+        if (seen || aircraft->aircraftState != Foundation::AircraftPhysics::AircraftState::Flying) return;
+        seen = true;
+        speed = aircraft->forwardVelocity();
+        position = aircraft->transform()->position();
+        time = Engine::Time::fixedTime();
+    }
+};
+
+TEST(FlightFrameTime, TakeOffRollIsTheSameFromOneHundredTwentyToFifteenFramesASecond) {
+    struct Run {
+        double frame;
+        float speed = 0, distance = 0;
+        double time = 0;
+    };
+    std::vector<Run> runs;
+    for (double frame : {1.0 / 120, 1.0 / 60, 1.0 / 30, 1.0 / 15}) {
+        SCOPED_TRACE(1 / frame);
+        FlightField field(frame);
+        auto* probe = field.rt->CreateGameObject("Lift-off")->AddComponent<LiftOff>();
+        probe->aircraft = field.aircraft;
+        // One idle second ends on a fixed step at each of these frame times, so every roll starts alike.
+        field.Seconds(1);
+        field.Controls(1, 0, -1);
+        Vector3 start = field.position();
+        double t0 = field.rt->clock().fixedTime();
+        ASSERT_TRUE(field.StepUntil([&] { return probe->seen; }, 30));
+        runs.push_back({frame, probe->speed, probe->position.z - start.z, probe->time - t0});
+    }
+    // The roll's steps read only what steps wrote (the frames' idle drag is released by the first push, the
+    // 2 s delay passed long before), so each frame time must lift off on the same fixed step: within half a
+    // step of time, half a step's push (3 m/s² × 0.01 s) of speed and half a step's roll at lift-off speed
+    // (21.6 m/s × 0.01 s) of distance. The frames' lead of the speed target (thrust 4 × frame time, 0.27 m/s
+    // at 15 frames a second) would move it by up to four steps.
+    const Run& reference = runs[1];
+    for (const Run& r : runs) {
+        SCOPED_TRACE(1 / r.frame);
+        EXPECT_NEAR(r.time, reference.time, 0.01);
+        EXPECT_NEAR(r.speed, reference.speed, Push * 0.01f);
+        EXPECT_NEAR(r.distance, reference.distance, reference.speed * 0.01f);
+    }
 }
 
 TEST_F(FlightScenario, HoldingTheStickBackClimbsAtTopSpeedAlongThePitchAngle) {
