@@ -253,11 +253,14 @@ void AircraftPhysics::GroundPhysics() {
         }
     }
 
+    // A zeroed speed band makes both factors 0 / 0 at rest: that drives nothing.
+    auto finiteOrZero = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     Engine::WheelCollider* steer = Wheel(0);
     if (steer != nullptr && isGrounded())
-        steer->steerAngle = steeringCurve.Evaluate(body->velocity().Magnitude() / criticalVelocity) * steerAngle * yoke.x;
+        steer->steerAngle =
+            finiteOrZero(steeringCurve.Evaluate(body->velocity().Magnitude() / criticalVelocity)) * steerAngle * yoke.x;
 
-    float f = Mathf::Clamp01(2 * forwardVelocity() / minInAirVelocity);
+    float f = finiteOrZero(Mathf::Clamp01(2 * forwardVelocity() / minInAirVelocity));
     float g = -Engine::Physics::gravity().y;
     if (steer != nullptr)
         body->AddForceAtPosition(steer->transform()->up() * g * 0.05f * f, steer->transform()->position(),

@@ -131,6 +131,29 @@ TEST_F(FlightModel, DegenerateSettingsDriveNothing) {
     }
 }
 
+TEST_F(FlightModel, ZeroSpeedBandLeavesAParkedAircraftQuiet) {
+    // As a mission's finish leaves it: the band's ends zeroed on a parked aircraft, stick to one side. At
+    // rest its ground factor (2 × 0 / 0) and steering factor (the curve at 0 / 0) are no numbers: they
+    // drive nothing, and nothing is logged. Frozen (as an unflown parked aircraft is), its speed reads
+    // exactly 0; settled on its wheels, it may creep by a hair.
+    Seconds(1);
+    aircraft->criticalVelocity = aircraft->minInAirVelocity = 0;
+    Controls(0, 1, 0);
+    for (bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "frozen" : "settled");
+        body->isKinematic = frozen;
+        Vector3 parked = position();
+        Seconds(2);
+        EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+        EXPECT_TRUE(std::isfinite(aircraft->wheels[0]->steerAngle));
+        if (frozen) {
+            EXPECT_EQ(aircraft->wheels[0]->steerAngle, 0);
+        }
+        EXPECT_NEAR(Vector3::Distance(position(), parked), 0, 0.01f);
+        EXPECT_FALSE(flying());
+    }
+}
+
 TEST_F(FlightModel, ZeroRollAngleGivesNoRollAmountOnTheGround) {
     aircraft->rollAngle = 0;
     aircraft->transform()->SetRotation(Quaternion::Euler(0, 0, 3));
