@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "game/aircraft/AircraftEngine.h"
+#include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/AircraftPhysics.h"
 #include "game/foundation/GlobalVariables.h"
 
@@ -36,6 +38,10 @@ struct Field {
         rt->LoadSceneFromJson(file.value, "flight_test");
         aircraft = Engine::FindObjectOfType<Foundation::AircraftPhysics>();
         body = aircraft->GetComponent<Engine::Rigidbody>();
+        // Flown directly, as the flight tests fly it: the controllable and the engine would reset the thrust
+        // input and the engine flag every frame.
+        aircraft->GetComponent<Game::Control::AircraftInput>()->SetEnabled(false);
+        aircraft->GetComponent<Game::Control::AircraftEngine>()->SetEnabled(false);
         aircraft->isControlled = true;
         aircraft->isEngineStarted = true;
     }
@@ -45,10 +51,18 @@ struct Field {
         aircraft->SetThrustInput(thrust);
         aircraft->yoke = {roll, pitch};
     }
-    void TakeOff() {
+    // Returns the forward speed on the last frame before lift-off.
+    float TakeOff() {
         Controls(1, 0, -1);
-        rt->StepUntil([&] { return Flying(); }, 30 * 60, Frame);
+        float speed = 0;
+        rt->StepUntil([&] {
+            if (Flying()) return true;
+            speed = aircraft->forwardVelocity();
+            return false;
+        }, 30 * 60, Frame);
+        return Flying() ? speed : 0;
     }
+    float Heading() const { return aircraft->transform()->eulerAngles().y; }
     double simulated() const { return rt->clock().frameScaledTime(); }
 };
 
@@ -71,21 +85,29 @@ void Scenario(benchmark::State& state, const std::function<void(Field&)>& scenar
 }
 
 void TakeOffAndClimb(benchmark::State& state) {
+    static float liftOff = 0;
     Scenario(state, [](Field& f) {
-        f.TakeOff();
+        liftOff = f.TakeOff();
         f.Seconds(30);
-    }, [](Field& f, benchmark::State& s) { s.counters["climb_rate_m_s"] = f.body->velocity().y; });
+    }, [](Field& f, benchmark::State& s) {
+        s.counters["lift_off_m_s"] = liftOff;
+        s.counters["climb_rate_m_s"] = f.body->velocity().y;
+    });
 }
 
 void Turn(benchmark::State& state) {
+    static float rate = 0;
     Scenario(state, [](Field& f) {
         f.TakeOff();
         f.Seconds(20);
         f.Controls(1, 0, 0);
         f.Seconds(15);
         f.Controls(1, 1, 0);
-        f.Seconds(15);
-    });
+        f.Seconds(5);
+        float h0 = f.Heading();
+        f.Seconds(10);
+        rate = std::fmod(f.Heading() - h0 + 360, 360.0f) / 10;
+    }, [](Field&, benchmark::State& s) { s.counters["turn_deg_s"] = rate; });
 }
 
 void EngineOffGlide(benchmark::State& state) {
