@@ -1,7 +1,9 @@
 #pragma once
-// Console reporter that keeps each benchmark's time per iteration, so a program can print ratios.
+// Console reporter that keeps each benchmark's wall time per iteration over its repetitions, so a program can
+// print ratios of their medians (one slow or fast repetition on a shared machine then moves nothing).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,13 +14,23 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
     }
-    // Prints "label: N.NNx" when both runs were measured.
+    // The median of the repetitions' times (the mean of the middle two for an even count); 0 when not run.
+    double Median(const std::string& name) const {
+        auto it = times.find(name);
+        if (it == times.end() || it->second.empty()) return 0;
+        std::vector<double> sorted = it->second;
+        std::sort(sorted.begin(), sorted.end());
+        size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    // Prints "label: N.NNx (medians of R and S repetitions)" when both runs were measured.
     void PrintRatio(const std::string& label, const std::string& numerator, const std::string& denominator) const {
-        auto a = times.find(numerator);
-        auto b = times.find(denominator);
-        if (a != times.end() && b != times.end() && b->second > 0) std::printf("%s: %.2fx\n", label.c_str(), a->second / b->second);
+        double a = Median(numerator), b = Median(denominator);
+        if (a > 0 && b > 0)
+            std::printf("%s: %.2fx (medians of %zu and %zu repetitions)\n", label.c_str(), a / b,
+                        times.at(numerator).size(), times.at(denominator).size());
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;
 };
