@@ -63,6 +63,7 @@ void PhysicsWorld::Impl::Step(float dt) {
                        &rb);
             rb.angularDrag = 0;
         }
+        const Vector3 pathVelocity = v, pathSpin = w;  // what the wheels' sub-steps moved with
         v /= 1.0f + rb.drag * dt;
         w /= 1.0f + rb.angularDrag * dt;
         float spin = w.Magnitude();
@@ -74,12 +75,12 @@ void PhysicsWorld::Impl::Step(float dt) {
         b.body->setLinearVelocity(ToBt(v));
         b.body->setAngularVelocity(ToBt(w));
         rb.preStepVelocity = v;
-        if (wheeled && moved.IsFinite() && turned.IsFinite()) {
-            // The step integrates with the final velocity only; start it where that lands on the
-            // sub-steps' path.
+        if (wheeled && moved.IsFinite() && turned.IsFinite() && pathVelocity.IsFinite() && pathSpin.IsFinite()) {
+            // The step integrates with the final velocity only: start it so that it ends at the end of the
+            // sub-steps' path less what drag and the spin cap took off, as a body without wheels moves.
             btTransform pose = b.body->getWorldTransform();
-            pose.setOrigin(pose.getOrigin() + ToBt(moved - v * dt));
-            Vector3 spin = turned - w * dt;
+            pose.setOrigin(pose.getOrigin() + ToBt(moved - pathVelocity * dt));
+            Vector3 spin = turned - pathSpin * dt;
             float angle = spin.Magnitude();
             if (angle > 1e-9f) {
                 btQuaternion q(ToBt(spin / angle), angle);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "engine/physics/VehicleSimulation.h"
 #include "engine/physics/WheelCollider.h"
@@ -140,6 +141,40 @@ TEST_F(Wheels, MotorDrivesBrakeStopsAndHoldsSteeringTurns) {
     EXPECT_FALSE(wheels[0]->isGrounded());
     WheelHit none;
     EXPECT_FALSE(wheels[0]->GetGroundHit(none));
+}
+
+TEST_F(Wheels, DragSlowsABodyOnWheelsInTheAirAsItSlowsAnyOther) {
+    // Held at a set velocity and spin before every step, as the flight model holds an aircraft in the air,
+    // a body moves v / (1 + drag × dt) and turns ω / (1 + angular drag × dt) a step, on wheels or not: the
+    // wheels' sub-steps must not carry the motion from before the drag.
+    struct Case {
+        float drag, angularDrag;
+    };
+    const Case cases[] = {{0, 0}, {0.25f, 0}, {0, 10}, {0.6f, 1}};
+    constexpr float Speed = 10, Turn = 15, Dt = 0.02f;  // m/s along z, °/s about y, the fixed step
+    constexpr int N = 50;
+    for (const Case& c : cases)
+        for (bool onWheels : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.drag) + " / " + std::to_string(c.angularDrag) + (onWheels ? " on wheels" : ""));
+            wheels.clear();
+            Rigidbody* rb = onWheels ? Car({{-1, 0, 1.5f}, {1, 0, 1.5f}, {0, 0, -1.5f}}, 100)
+                                     : BoxBody("Box", {0, 100, 0}, {2, 0.5f, 4}, 1000);
+            rb->useGravity = false;
+            rb->drag = c.drag;
+            rb->angularDrag = c.angularDrag;
+            float z0 = rb->position().z;
+            for (int i = 0; i < N; ++i) {
+                rb->SetVelocity({0, 0, Speed});
+                rb->SetAngularVelocity({0, Turn * Mathf::Deg2Rad, 0});
+                Steps(1);
+            }
+            if (onWheels) {
+                EXPECT_FALSE(wheels[0]->isGrounded());
+            }
+            EXPECT_NEAR(rb->transform()->eulerAngles().y / (N * Dt), Turn / (1 + c.angularDrag * Dt), 0.01f);
+            EXPECT_NEAR((rb->position().z - z0) / (N * Dt), Speed / (1 + c.drag * Dt), 1e-3f);
+            Object::DestroyImmediate(rb->gameObject());
+        }
 }
 
 TEST_F(Wheels, WheelRaysSkipTheirBodyAndTriggersButMeetWater) {

@@ -151,9 +151,10 @@ TEST_F(FlightScenario, StickRightBanksAndTurnsRightAtTheYawAngleRate) {
     float turned = heading() - h0;
     if (turned < 0) turned += 360;
     // Each step the target leads the heading by rollAmount·yawAngle/slerpSmoothed and the slerp covers
-    // dt·slerpSmoothed of it, so the heading turns yawAngle·dt a step; the Euler split of a 0.3° step
-    // differs from the rotation vector only in second order (about 1e-3 relative).
-    EXPECT_NEAR(turned / 10, YawAngle, 0.1f);
+    // dt·slerpSmoothed of it, so the step asks for yawAngle·dt of heading, and the body's angular drag
+    // (1 on the Cessna) divides the spin by 1 + 1·dt: 14.71 °/s. The Euler split of a 0.3° step differs
+    // from the rotation vector only in second order (about 1e-3 relative, 0.015 °/s).
+    EXPECT_NEAR(turned / 10, YawAngle / (1 + body->angularDrag * 0.02f), 0.02f);
     EXPECT_NEAR(bank(), -RollAngle, 0.05f);  // negative z banks right
     EXPECT_NEAR(position().y - y0, 0, 0.5f);
 }
