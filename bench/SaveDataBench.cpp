@@ -1,9 +1,11 @@
-// Cost of writing the whole save document on a change, against a bare SQLite upsert of the same bytes.
+// Cost of writing the whole save document on a change, against a bare SQLite commit of the same bytes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "RatioReporter.h"
 #include "RawSettingsTable.h"
@@ -14,7 +16,33 @@
 
 namespace {
 
-std::string documentText;
+// A slider drag over two-digit volumes: every step changes the document's bytes, never its size, so the
+// raw baseline can commit exactly what Save commits (SQLite turns an unchanged value into a write of nothing).
+constexpr int firstVolume = 10;
+constexpr int volumeCount = 90;
+
+// A player's document: every world star collected.
+std::shared_ptr<Foundation::SaveData> PlayerDocument() {
+    auto save = Foundation::SaveData::instance();
+    for (int i = 0; i < 40; ++i) save->starsCollected().push_back(i);
+    return save;
+}
+
+// The texts Save commits along the drag, made before any benchmark runs so they can run in any order.
+std::vector<std::string> DocumentTexts() {
+    Engine::RuntimeOptions o;
+    o.loadProject = false;
+    Engine::Runtime rt(std::move(o));
+    auto save = PlayerDocument();
+    std::vector<std::string> texts;
+    for (int i = 0; i < volumeCount; ++i) {
+        save->SetSfxVolume(firstVolume + i);
+        texts.push_back(save->ToText());
+    }
+    return texts;
+}
+
+const std::vector<std::string> documentTexts = DocumentTexts();
 
 void SaveDocument(benchmark::State& state) {
     auto folder = MakeBenchFolder();
@@ -23,28 +51,29 @@ void SaveDocument(benchmark::State& state) {
         o.loadProject = false;
         o.settings = std::make_unique<Engine::SqliteSettingsStore>(folder);
         Engine::Runtime rt(std::move(o));
-        auto save = Foundation::SaveData::instance();
-        for (int i = 0; i < 40; ++i) save->starsCollected().push_back(i);
-        int volume = 0;
-        for (auto _ : state) save->SetSfxVolume(volume++ % 101);  // a slider drag: one full write per step
-        documentText = save->ToText();
+        auto save = PlayerDocument();
+        int step = 0;
+        // Measured up to the commit: SetSfxVolume writes the document and returns once SQLite has committed it.
+        for (auto _ : state) save->SetSfxVolume(firstVolume + step++ % volumeCount);
     }
     std::filesystem::remove_all(folder);
 }
 
-void RawUpsert(benchmark::State& state) {
+void RawCommit(benchmark::State& state) {
     auto folder = MakeBenchFolder();
     {
         RawSettingsTable table(folder);
         std::string error;
+        size_t step = 0;
         for (auto _ : state)
-            if (!table.Upsert("LocalGameData", documentText, error)) state.SkipWithError(error.c_str());
+            if (!table.Upsert("LocalGameData", documentTexts[step++ % documentTexts.size()], error))
+                state.SkipWithError(error.c_str());
     }
     std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(SaveDocument);
-BENCHMARK(RawUpsert);
+BENCHMARK(RawCommit);
 
 }  // namespace
 
@@ -54,7 +83,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("SaveData::Save / raw upsert of the same bytes", "SaveDocument", "RawUpsert");
+    std::printf("document: %zu bytes, each commit a different text of that size\n", documentTexts.front().size());
+    reporter.PrintRatio("SaveData::Save up to its commit / raw commit of the same bytes", "SaveDocument", "RawCommit");
     benchmark::Shutdown();
     return 0;
 }

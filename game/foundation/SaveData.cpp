@@ -1,6 +1,7 @@
 #include "game/foundation/SaveData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/Transform.h"
+#include "engine/core/JsonWriter.h"
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/InputSystem.h"
@@ -39,11 +41,24 @@ Engine::JsonValue VectorJson(const Engine::Vector3& v) {
 // Lenient member readers: a member of another kind keeps the default, with a warning.
 void Warn(const std::string& member) { Engine::Log::Warning("SaveData: member \"" + member + "\" has an unexpected kind; its default is kept"); }
 
+// Integers beyond the int range (either sign, unsigned included) stick at its ends instead of wrapping.
+bool ReadIntValue(const Engine::JsonValue& v, int& out) {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        out = u > static_cast<uint64_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<int>(u);
+        return true;
+    }
+    if (v.is_number_integer()) {
+        out = Saturate(v.get<int64_t>());
+        return true;
+    }
+    return false;
+}
+
 void ReadInt(const Engine::JsonValue& doc, const char* key, int& out) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
-    if (it->is_number_integer()) out = Saturate(it->get<int64_t>());
-    else Warn(key);
+    if (!ReadIntValue(*it, out)) Warn(key);
 }
 
 void ReadBool(const Engine::JsonValue& doc, const char* key, bool& out) {
@@ -59,12 +74,14 @@ void ReadIntList(const Engine::JsonValue& value, const char* key, std::vector<in
         return;
     }
     std::vector<int> items;
+    items.reserve(value.size());
     for (auto& v : value) {
-        if (!v.is_number_integer()) {
+        int item = 0;
+        if (!ReadIntValue(v, item)) {
             Warn(key);
             return;
         }
-        items.push_back(Saturate(v.get<int64_t>()));
+        items.push_back(item);
     }
     out = std::move(items);
 }
@@ -74,14 +91,46 @@ void ReadIntList(const Engine::JsonValue& doc, const char* key, std::vector<int>
     if (it != doc.end()) ReadIntList(*it, key, out);
 }
 
-Engine::Vector3 ReadVector(const Engine::JsonValue& v) {
-    Engine::Vector3 r;
-    if (!v.is_object()) return r;
-    // Out of float range reads as 0: infinity would be written as null and the document no longer read back.
-    r.x = Engine::Json::GetFloat(v, "x");
-    r.y = Engine::Json::GetFloat(v, "y");
-    r.z = Engine::Json::GetFloat(v, "z");
-    return r;
+// Each component on its own: one that is no number or lies outside the float range keeps its default.
+void ReadVector(const Engine::JsonValue& v, const std::string& member, Engine::Vector3& out) {
+    if (!v.is_object()) {
+        Warn(member);
+        return;
+    }
+    for (auto [name, component] : {std::pair{"x", &out.x}, std::pair{"y", &out.y}, std::pair{"z", &out.z}}) {
+        auto it = v.find(name);
+        if (it == v.end()) continue;
+        double d = it->is_number() ? it->get<double>() : std::numeric_limits<double>::quiet_NaN();
+        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) *component = static_cast<float>(d);
+        else Warn(member + "." + name);
+    }
+}
+
+bool IsFinite(const Engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void WriteVector(Engine::JsonWriter& w, const Engine::Vector3& v) {
+    w.BeginObject();
+    w.Key("x");
+    w.Float(v.x);
+    w.Key("y");
+    w.Float(v.y);
+    w.Key("z");
+    w.Float(v.z);
+    w.EndObject();
+}
+
+void WriteIntList(Engine::JsonWriter& w, const std::vector<int>& list) {
+    w.BeginArray();
+    for (int v : list) w.Int(v);
+    w.EndArray();
+}
+
+// The next free key for an unreadable document, or the key already holding this very text.
+std::string UnreadableSlot(Engine::SettingsStore& store, const std::string& text) {
+    for (int n = 1;; ++n) {
+        std::string key = n == 1 ? SaveData::UnreadableKey : std::string(SaveData::UnreadableKey) + "_" + std::to_string(n);
+        if (!store.HasKey(key) || store.GetString(key) == text) return key;
+    }
 }
 
 }  // namespace
@@ -97,8 +146,9 @@ std::shared_ptr<SaveData> SaveData::instance() {
             return shared;
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string("SaveData: the stored document could not be read: ") + e.what());
-            // Keep what was there before anything overwrites it.
-            store.SetString(UnreadableKey, text);
+            // Keep what was there before anything overwrites it, beside every earlier unreadable text.
+            std::string key = UnreadableSlot(store, text);
+            if (!store.HasKey(key)) store.SetString(key, text);
         }
     }
     shared = std::make_shared<SaveData>();
@@ -146,7 +196,64 @@ Engine::JsonValue SaveData::ToJson() {
     return j;
 }
 
-std::string SaveData::ToText() { return Engine::Json::Dump(ToJson()); }
+std::string SaveData::ToText() {
+    // Written directly: the same text as Json::Dump(ToJson()), without building and freeing a tree on every change.
+    Engine::JsonWriter w(1024);
+    w.BeginObject();
+    w.Key("_unlockedPlanes");
+    w.BeginArray();
+    for (const auto& name : _unlockedPlanes) w.String(name);
+    w.EndArray();
+    w.Key("_stars");
+    w.Int(_stars);
+    w.Key("_starsCollected");
+    WriteIntList(w, _starsCollected);
+    w.Key("_unlockedPlayers");
+    WriteIntList(w, _unlockedPlayers);
+    w.Key("_player");
+    w.Int(_player);
+    w.Key("_lastestPlayerLoc");
+    w.BeginArray();
+    WriteVector(w, _lastestPlayerLoc[0]);
+    WriteVector(w, _lastestPlayerLoc[1]);
+    w.EndArray();
+    w.Key("_money");
+    w.Int(_money);
+    _missions.OnBeforeSerialize();
+    w.Key("_missions");
+    w.BeginObject();
+    w.Key("keys");
+    WriteIntList(w, _missions.keys);
+    w.Key("values");
+    WriteIntList(w, _missions.values);
+    w.EndObject();
+    w.Key("_deliveryAgency");
+    WriteIntList(w, _deliveryAgency);
+    w.Key("_controlMode");
+    w.Int(static_cast<int>(_controlMode));
+    w.Key("_tiltSensivity");
+    w.Int(_tiltSensivity);
+    w.Key("_leftHandedMode");
+    w.Bool(_leftHandedMode);
+    w.Key("_graphicsTier");
+    w.Int(_graphicsTier);
+    w.Key("_sfxVolume");
+    w.Int(_sfxVolume);
+    w.Key("_musicVolume");
+    w.Int(_musicVolume);
+    w.Key("_suggestLowerQuality");
+    w.Bool(_suggestLowerQuality);
+    w.Key("_isFirstLaunch");
+    w.Bool(_isFirstLaunch);
+    w.Key("_hasSubmittedHighRating");
+    w.Bool(_hasSubmittedHighRating);
+    w.Key("_hasShownRating");
+    w.Bool(_hasShownRating);
+    w.Key("_hasShownRepeatedRating");
+    w.Bool(_hasShownRepeatedRating);
+    w.EndObject();
+    return w.Take();
+}
 
 std::shared_ptr<SaveData> SaveData::FromText(const std::string& text) {
     Engine::JsonParseResult parsed = Engine::Json::Parse(text);
@@ -163,8 +270,11 @@ std::shared_ptr<SaveData> SaveData::FromText(const std::string& text) {
     ReadIntList(doc, "_starsCollected", data->_starsCollected, true);
     ReadIntList(doc, "_unlockedPlayers", data->_unlockedPlayers, true);
     ReadInt(doc, "_player", data->_player);
-    if (auto it = doc.find("_lastestPlayerLoc"); it != doc.end() && it->is_array()) {
-        for (size_t i = 0; i < 2 && i < it->size(); ++i) data->_lastestPlayerLoc[i] = ReadVector((*it)[i]);
+    if (auto it = doc.find("_lastestPlayerLoc"); it != doc.end()) {
+        if (!it->is_array()) Warn("_lastestPlayerLoc");
+        else
+            for (size_t i = 0; i < 2 && i < it->size(); ++i)
+                ReadVector((*it)[i], "_lastestPlayerLoc[" + std::to_string(i) + "]", data->_lastestPlayerLoc[i]);
     }
     ReadInt(doc, "_money", data->_money);
     if (auto it = doc.find("_missions"); it != doc.end()) {
@@ -179,6 +289,10 @@ std::shared_ptr<SaveData> SaveData::FromText(const std::string& text) {
     ReadIntList(doc, "_deliveryAgency", data->_deliveryAgency, true);
     int mode = static_cast<int>(data->_controlMode);
     ReadInt(doc, "_controlMode", mode);
+    if (mode != static_cast<int>(ControlMode::joystick) && mode != static_cast<int>(ControlMode::tilt)) {
+        Engine::Log::Warning("SaveData: stored control mode " + std::to_string(mode) + " is not a mode; reading it as joystick");
+        mode = static_cast<int>(ControlMode::joystick);
+    }
     data->_controlMode = static_cast<ControlMode>(mode);
     ReadInt(doc, "_tiltSensivity", data->_tiltSensivity);
     ReadBool(doc, "_leftHandedMode", data->_leftHandedMode);
@@ -316,6 +430,11 @@ void SaveData::AddMission(const Game::Core::MissionData& data, int starCount) {
 
 namespace Foundation {
 void SaveData::SetLastestPlayerLoc(const std::array<Engine::Vector3, 2>& value) {
+    // The stored document has no form for a non-finite number; keep the last good location instead.
+    if (!IsFinite(value[0]) || !IsFinite(value[1])) {
+        Engine::Log::Warning("SaveData: a non-finite player location was not stored");
+        return;
+    }
     _lastestPlayerLoc = value;
     Save();
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Json.h"
 #include "engine/io/MemorySettingsStore.h"
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/foundation/SaveData.h"
@@ -241,6 +245,118 @@ TEST_F(SaveDataTest, ControlModeWithoutACockpitCreatesNothing) {
     save->SetControlMode(SaveData::ControlMode::tilt);
     EXPECT_EQ(Engine::GameObject::Find("Game.UI.AircraftControlInterface"), nullptr);
     EXPECT_EQ(Engine::GameObject::Find("Game.UI.MenuInterface"), nullptr);
+}
+
+TEST_F(SaveDataTest, DirectWriterPrintsTheDocumentByteForByteAsTheJsonDump) {
+    auto save = SaveData::instance();
+    EXPECT_EQ(save->ToText(), Engine::Json::Dump(save->ToJson())) << "defaults";
+
+    Foundation::Data::Aircraft odd;
+    odd.name = "Pilatus \"PC-6\" \\ Caf\xc3\xa9\n";
+    save->BuyPlane(odd);
+    save->SetStars(-17);
+    for (int i : {39, 0, 7}) save->starsCollected().push_back(i);
+    save->BuyPlayer(3, 0);
+    save->SetLastestPlayerLoc({Engine::Vector3{0.1f, -1e-7f, 123456.7f}, Engine::Vector3{1e20f, -0.0f, 359.99f}});
+    save->SetMoney(INT_MIN);
+    save->missions().Add(12, 2);
+    save->missions().Add(3, 1);
+    save->deliveryAgency().push_back(9);
+    save->SetControlMode(SaveData::ControlMode::tilt);
+    save->SetLeftHandedMode(true);
+    save->SetIsFirstLaunch(false);
+    save->SetHasShownRating(true);
+    EXPECT_EQ(save->ToText(), Engine::Json::Dump(save->ToJson())) << "filled";
+    EXPECT_EQ(StoredText(), save->ToText());
+}
+
+TEST_F(SaveDataTest, BadVectorComponentsKeepTheirDefaultsAndTheRestOfTheDocumentLoads) {
+    const struct {
+        const char* name;
+        const char* loc;
+        Engine::Vector3 position, rotation;
+    } cases[] = {
+        {"null component", R"([{"x":null,"y":2,"z":3},{"x":0,"y":90,"z":0}])", {0, 2, 3}, {0, 90, 0}},
+        {"text component", R"([{"x":1,"y":"high","z":3},{"x":0,"y":90,"z":0}])", {1, 0, 3}, {0, 90, 0}},
+        {"beyond the float range", R"([{"x":1e300,"y":2,"z":-1e39},{"x":0,"y":90,"z":0}])", {0, 2, 0}, {0, 90, 0}},
+        {"element not an object", R"([5,{"x":0,"y":90,"z":0}])", {0, 0, 0}, {0, 90, 0}},
+        {"member not an array", R"({"x":1})", {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stored->clear();
+        sink->Clear();
+        Launch();
+        rt->settings().SetString(SaveData::StorageKey, std::string(R"({"_money":5,"_lastestPlayerLoc":)") + c.loc + "}");
+        auto save = SaveData::instance();
+        EXPECT_EQ(save->money(), 5);
+        EXPECT_EQ(save->lastestPlayerLoc()[0], c.position);
+        EXPECT_EQ(save->lastestPlayerLoc()[1], c.rotation);
+        EXPECT_FALSE(rt->settings().HasKey(SaveData::UnreadableKey));
+        EXPECT_TRUE(sink->Contains(Engine::LogLevel::Warning, "_lastestPlayerLoc"));
+    }
+}
+
+TEST_F(SaveDataTest, NonFiniteLocationsAreRejectedBeforeTheyReachTheDocument) {
+    auto save = SaveData::instance();
+    const std::array<Engine::Vector3, 2> good{Engine::Vector3{1, 2, 3}, Engine::Vector3{0, 45, 0}};
+    save->SetLastestPlayerLoc(good);
+    std::string before = StoredText();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& bad : {std::array<Engine::Vector3, 2>{Engine::Vector3{nan, 0, 0}, Engine::Vector3{}},
+                            std::array<Engine::Vector3, 2>{Engine::Vector3{}, Engine::Vector3{0, -inf, 0}}}) {
+        save->SetLastestPlayerLoc(bad);
+        EXPECT_EQ(save->lastestPlayerLoc(), good);
+        EXPECT_EQ(StoredText(), before);
+    }
+    EXPECT_TRUE(sink->Contains(Engine::LogLevel::Warning, "non-finite"));
+}
+
+TEST_F(SaveDataTest, StoredNumbersOutsideTheirRangesReadAtTheEdge) {
+    const struct {
+        const char* member;
+        const char* stored;
+        std::function<int64_t(SaveData&)> read;
+        int64_t expected;
+    } cases[] = {
+        {"_sfxVolume", "18446744073709551615", [](SaveData& s) { return s.sfxVolume(); }, INT_MAX},
+        {"_musicVolume", "9223372036854775808", [](SaveData& s) { return s.musicVolume(); }, INT_MAX},
+        {"_money", "-9223372036854775808", [](SaveData& s) { return s.money(); }, INT_MIN},
+        {"_stars", "3000000000", [](SaveData& s) { return s.stars(); }, INT_MAX},
+        {"_player", "-3000000000", [](SaveData& s) { return s.player(); }, INT_MIN},
+        {"_starsCollected", "[18446744073709551615, -5]", [](SaveData& s) { return s.starsCollected().at(0); }, INT_MAX},
+        {"_controlMode", "2", [](SaveData& s) { return static_cast<int64_t>(s.controlModeValue()); }, 0},
+        {"_controlMode", "-1", [](SaveData& s) { return static_cast<int64_t>(s.controlModeValue()); }, 0},
+        {"_controlMode", "18446744073709551615", [](SaveData& s) { return static_cast<int64_t>(s.controlModeValue()); }, 0},
+        {"_controlMode", "1", [](SaveData& s) { return static_cast<int64_t>(s.controlModeValue()); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " = " + c.stored);
+        stored->clear();
+        Launch();
+        rt->settings().SetString(SaveData::StorageKey, std::string("{\"") + c.member + "\":" + c.stored + "}");
+        auto save = SaveData::instance();
+        EXPECT_EQ(c.read(*save), c.expected);
+        EXPECT_FALSE(rt->settings().HasKey(SaveData::UnreadableKey));
+    }
+}
+
+TEST_F(SaveDataTest, EveryDistinctUnreadableDocumentIsKept) {
+    auto launchWith = [&](const std::string& text) {
+        Launch();
+        rt->settings().SetString(SaveData::StorageKey, text);
+        SaveData::instance();
+    };
+    launchWith("{\"_money\": 5");
+    launchWith("[\"second\"]");
+    launchWith("{\"_money\": 5");  // the same text again is not kept twice
+    launchWith("{\"_money\": 6");
+    auto kept = [&](const std::string& key) { return rt->settings().GetString(key, "(none)"); };
+    EXPECT_EQ(kept(SaveData::UnreadableKey), "{\"_money\": 5");
+    EXPECT_EQ(kept(std::string(SaveData::UnreadableKey) + "_2"), "[\"second\"]");
+    EXPECT_EQ(kept(std::string(SaveData::UnreadableKey) + "_3"), "{\"_money\": 6");
+    EXPECT_EQ(kept(std::string(SaveData::UnreadableKey) + "_4"), "(none)");
 }
 
 }  // namespace
