@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/io/SqliteSettingsStore.h"
+
 // A fresh temporary folder for one benchmark.
 inline std::filesystem::path MakeBenchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "aerodrome-bench-XXXXXX").string();
@@ -18,10 +20,12 @@ class RawSettingsTable {
 public:
     explicit RawSettingsTable(const std::filesystem::path& folder) {
         sqlite3_open((folder / "settings.sqlite").c_str(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value, kind TEXT);",
-                     nullptr, nullptr, nullptr);
+        using Store = Engine::SqliteSettingsStore;
+        std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                            "PRAGMA wal_autocheckpoint=" + std::to_string(Store::walCheckpointPages) + ";"
+                            "PRAGMA journal_size_limit=" + std::to_string(Store::walSizeLimitBytes) + ";"
+                            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value, kind TEXT);";
+        sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db,
                            "INSERT INTO settings(key, value, kind) VALUES(?1, ?2, 'string') "
                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value, kind = excluded.kind",

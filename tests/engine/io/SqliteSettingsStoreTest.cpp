@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -155,6 +156,28 @@ TEST(SqliteSettingsStore, TwoStoresOnOneFileSeeEachOthersWrites) {
     EXPECT_EQ(second.GetString("k"), "from first");
     second.DeleteAll();
     EXPECT_FALSE(first.HasKey("k"));
+}
+
+}  // namespace
+
+namespace {
+
+// Checkpoints keep the -wal small however many saves a long session makes.
+TEST(SqliteSettingsStore, WalFileStaysBoundedOverManyWrites) {
+    TestSupport::TempFolder folder;
+    SqliteSettingsStore store(folder.Path());
+    std::string document(700, 'x');
+    fs::path wal = folder / "settings.sqlite-wal";
+    uintmax_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        document[i % document.size()] = static_cast<char>('a' + i % 26);
+        store.SetString("LocalGameData", document);
+        largest = std::max(largest, fs::file_size(wal));
+    }
+    // A checkpoint is due every so many pages; one more transaction may land before it runs.
+    const uintmax_t frame = 24 + 4096;
+    EXPECT_LE(largest, 32 + (SqliteSettingsStore::walCheckpointPages + 4) * frame);
+    EXPECT_GT(largest, 0u);
 }
 
 }  // namespace
