@@ -47,14 +47,23 @@ public:
     void Clear();
     // Empty when the run has no data folder (tests), so nothing is written.
     const std::filesystem::path& FilePath() const { return path; }
+    // The file is bounded: once a line would take it past the limit it becomes sdk.log.1 (replacing the
+    // previous one) and a new file starts, so a long-lived install keeps at most two.
+    static constexpr uintmax_t defaultSizeLimit = 256 * 1024;
+    void SetSizeLimit(uintmax_t bytes);
+    std::filesystem::path PreviousFilePath() const;
 
 private:
+    bool OpenFile();
+
     Engine::Runtime& runtime;
     std::thread::id gameThread;
     mutable std::mutex mutex;
     std::vector<SdkRecord> records;
     std::filesystem::path path;
     std::ofstream file;
+    uintmax_t fileSize = 0;
+    uintmax_t sizeLimit = defaultSizeLimit;
     bool openFailed = false;
 };
 
