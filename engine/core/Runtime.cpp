@@ -249,6 +249,7 @@ void Runtime::Shutdown() {
     for (Component* c : snapshot)
         if (c && c->IsAlive() && c->HasAwoken()) Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     applicationQuitting.Raise();
+    settingsStore->RetryHeldWrites();
     sceneOperations->UnloadAll();
     std::vector<GameObject*> survivors = survivorScene()->roots;
     for (GameObject* g : survivors)

@@ -84,6 +84,8 @@ Scene* SceneOperations::LoadSceneFromJson(const JsonValue& document, const std::
     scene->live = true;
     for (GameObject* root : roots)
         if (root->IsAlive() && root->activeSelf()) runtime.ActivateTree(root);
+    // A scene load is a natural moment to try again the settings writes the store could not make.
+    runtime.settings().RetryHeldWrites();
     runtime.sceneLoaded.Raise(scene);
     return scene;
 }
@@ -214,6 +216,8 @@ Scene* SceneOperations::ActivateLoadedScene(SceneOperation& op) {
     scene->live = true;
     for (GameObject* root : roots)
         if (root->IsAlive() && root->activeSelf()) runtime.ActivateTree(root);
+    // A scene load is a natural moment to try again the settings writes the store could not make.
+    runtime.settings().RetryHeldWrites();
     runtime.sceneLoaded.Raise(scene);
     return scene;
 }

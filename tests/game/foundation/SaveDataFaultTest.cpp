@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -34,7 +37,41 @@ struct FaultSite {
     fs::path file;
     sqlite3* lock = nullptr;
     fs::path filler;
+    bool sizeLimited = false;
 };
+
+// A folder on a small file system of its own where mounts are allowed; elsewhere the disk is made
+// "full" later by a file-size limit.
+void MakeSmallDisk(FaultSite& site) {
+    std::string why;
+    site.sizeLimited = !TestSupport::PrivateMounts(why) || !TestSupport::MountTmpfs(site.folder, 1 << 20, why);
+}
+
+void FillDisk(FaultSite& site) {
+    if (!site.sizeLimited) {
+        site.filler = site.folder / "filler";
+        TestSupport::FillDisk(site.filler);
+        return;
+    }
+    // No file may grow past the settings file's size: the -wal and -shm files cannot be written.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(fs::file_size(site.file));
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void FreeDisk(FaultSite& site) {
+    if (!site.sizeLimited) {
+        std::error_code ec;
+        fs::remove(site.filler, ec);
+        return;
+    }
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 struct FaultCase {
     const char* name;
@@ -90,11 +127,10 @@ std::string TearWal(FaultSite& site) {
 const FaultCase faultCases[] = {
     {"full disk",
      [](FaultSite& s) {
-         s.filler = s.folder / "filler";
-         TestSupport::FillDisk(s.filler);
+         FillDisk(s);
          return std::string();
      },
-     [](FaultSite& s) { fs::remove(s.filler); }, true, 5, true, true, nullptr},
+     FreeDisk, true, 5, true, true, nullptr},
     {"locked by another process",
      [](FaultSite& s) {
          sqlite3_open(s.file.c_str(), &s.lock);
@@ -132,9 +168,7 @@ TEST_P(SaveDataFaultTest, ProgressIsReadKeptAndSavedOnceTheFaultIsGone) {
         site.folder = temp / "data";
         site.file = site.folder / Engine::SqliteSettingsStore::fileName;
         fs::create_directories(site.folder);
-        std::string why;
-        if (c.smallDisk && (!TestSupport::PrivateMounts(why) || !TestSupport::MountTmpfs(site.folder, 1 << 20, why)))
-            return why;
+        if (c.smallDisk) MakeSmallDisk(site);
         {
             auto rt = Launch(site.folder);
             SaveData::instance()->SetMoney(5);
@@ -176,32 +210,32 @@ TEST(SaveDataFaultKillTest, LatestAcknowledgedDocumentSurvivesAFullDiskAndAKill)
     TestSupport::TempFolder temp;
     TestSupport::RunInChild([&]() -> std::string {
         Engine::Log::SetStderrEnabled(false);
-        fs::path folder = temp / "data";
-        fs::path filler = folder / "filler";
-        fs::create_directories(folder);
-        std::string why;
-        if (!TestSupport::PrivateMounts(why) || !TestSupport::MountTmpfs(folder, 1 << 20, why)) return why;
-        { auto rt = Launch(folder); SaveData::instance(); }
+        FaultSite site;
+        site.folder = temp / "data";
+        site.file = site.folder / Engine::SqliteSettingsStore::fileName;
+        fs::create_directories(site.folder);
+        MakeSmallDisk(site);
+        { auto rt = Launch(site.folder); SaveData::instance(); }
         std::mt19937 random(20261227);
         int lastMoney = 0;
         for (int round = 0; round < 12; ++round) {
-            TestSupport::FillDisk(filler);
+            FillDisk(site);
             int freeAt = 3 + static_cast<int>(random() % 8);
             int killAfter = freeAt + 1 + static_cast<int>(random() % 8);
             uint32_t spin = random() % 200000;
             int done = TestSupport::RunAndKill(
                 [&]() -> std::function<void(int)> {
-                    auto* rt = Launch(folder).release();  // the process dies with it
+                    auto* rt = Launch(site.folder).release();  // the process dies with it
                     (void)rt;
                     return [&, freeAt](int i) {
-                        if (i == freeAt) fs::remove(filler);
+                        if (i == freeAt) FreeDisk(site);
                         SaveData::instance()->AddMoney(1);
                     };
                 },
                 killAfter, spin);
             EXPECT_GE(done, killAfter) << "round " << round;
-            fs::remove(filler);
-            auto rt = Launch(folder);
+            FreeDisk(site);
+            auto rt = Launch(site.folder);
             int money = SaveData::instance()->money();
             // Each AddMoney writes twice; the document holds the count after a finished or the next write.
             EXPECT_GE(money, lastMoney + done) << "round " << round;

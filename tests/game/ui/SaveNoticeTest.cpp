@@ -12,8 +12,8 @@
 
 namespace {
 
-// Another process holds the write lock: saves fail while it does and the notice shows; the first save
-// after it lets go writes everything and the notice goes.
+// Another connection holds the write lock, as another process would: saves fail while it does and the
+// notice shows; once it lets go, the next scene load writes what was held and the notice goes.
 TEST(SaveNotice, ShowsWhileSavesFailAndGoesWhenOneSucceeds) {
     Engine::Log::SetStderrEnabled(false);
     TestSupport::TempFolder folder;
@@ -40,13 +40,12 @@ TEST(SaveNotice, ShowsWhileSavesFailAndGoesWhenOneSucceeds) {
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    save->SetSfxVolume(40);
+    // The next scene load writes what was held.
+    rt.LoadSceneFromJson(Engine::JsonValue::parse(R"({"objects": []})"), "next", 7);
     rt.Step();
     EXPECT_FALSE(notice->activeSelf());
     Engine::SqliteSettingsStore reader(folder.Path());
-    auto stored = Foundation::SaveData::FromText(reader.GetString(Foundation::SaveData::StorageKey));
-    EXPECT_EQ(stored->money(), 10);
-    EXPECT_EQ(stored->sfxVolume(), 40);
+    EXPECT_EQ(Foundation::SaveData::FromText(reader.GetString(Foundation::SaveData::StorageKey))->money(), 10);
     Engine::Log::SetStderrEnabled(true);
 }
 
