@@ -58,8 +58,9 @@ void AircraftControlInterface::HorizonPose(const Engine::Vector3& euler, float& 
     float r = euler.z;
     float q = euler.x > 180 ? euler.x - 360 : std::fabs(euler.x);
     float rad = r * Engine::Mathf::Deg2Rad;
-    angle = r;
-    position = Engine::Vector3(q * -std::sin(rad) * horizonC, q * horizonC * std::cos(rad), 0);
+    // The plate turns against the bank, as the real horizon does seen from the cockpit.
+    angle = -r;
+    position = Engine::Vector3(q * std::sin(rad) * horizonC, q * horizonC * std::cos(rad), 0);
 }
 
 void AircraftControlInterface::Start() {

@@ -4,6 +4,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/ContentLoader.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
 #include "engine/ui/Toggle.h"
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/CameraRotator.h"
@@ -51,28 +53,6 @@ TEST(CockpitInstruments, AirspeedAndAltitudeNeedlesTurnOncePerScale) {
     EXPECT_NEAR(AircraftControlInterface::AirspeedNeedleAngle(250 * mphToMetres), -360, 1e-3);
     EXPECT_NEAR(AircraftControlInterface::AltitudeNeedleAngle(1000 / 3.28f), -360, 1e-3);
     EXPECT_NEAR(AircraftControlInterface::AltitudeNeedleAngle(0), 0, 1e-6);
-}
-
-TEST(CockpitInstruments, HorizonPlateMovesWithPitchAlongTheBank) {
-    struct Case {
-        Vector3 euler;
-        float angle;
-        Vector3 position;
-    };
-    const float c = AircraftControlInterface::horizonC;
-    for (Case k : {Case{{10, 0, 0}, 0, {0, 10 * c, 0}},
-                   // Nose up reads as a negative pitch.
-                   Case{{350, 0, 0}, 0, {0, -10 * c, 0}},
-                   Case{{350, 0, 90}, 90, {10 * c, 0, 0}},
-                   Case{{0, 45, 30}, 30, {0, 0, 0}}}) {
-        float angle = 0;
-        Vector3 position;
-        AircraftControlInterface::HorizonPose(k.euler, angle, position);
-        EXPECT_NEAR(angle, k.angle, 1e-4);
-        EXPECT_NEAR(position.x, k.position.x, 1e-3);
-        EXPECT_NEAR(position.y, k.position.y, 1e-3);
-        EXPECT_EQ(position.z, 0);
-    }
 }
 
 class CockpitPanel : public FlightTests::FlightFixture {
@@ -153,6 +133,35 @@ TEST_F(CockpitPanel, ConnectedAircraftDrivesTheNeedlesAndThePilotFreezesThem) {
     control->RaiseEvent(plane);
     control->RaiseEvent(nullptr);
     EXPECT_EQ(panel->connectedAircraft(), nullptr);
+}
+
+// Seen from the cockpit the horizon turns against the bank and rises when the nose drops, moving along the
+// plate's own tilted up axis.
+TEST_F(CockpitPanel, HorizonPlateTurnsAgainstTheBankAndRisesWithTheNoseDown) {
+    struct Case {
+        const char* what;
+        Vector3 euler;  // a positive z banks left, a positive x pitches the nose down
+        float angle;
+        Vector2 position;
+    };
+    const float c = AircraftControlInterface::horizonC;
+    const float s30 = 0.5f, c30 = std::sqrt(3.0f) / 2;
+    body->isKinematic = true;
+    control->RaiseEvent(plane);
+    for (const Case& k : {Case{"right bank 30", {0, 0, 330}, 30, {0, 0}},
+                          Case{"left bank 30", {0, 0, 30}, -30, {0, 0}},
+                          Case{"nose down 10", {10, 0, 0}, 0, {0, 10 * c}},
+                          Case{"nose up 10", {350, 0, 0}, 0, {0, -10 * c}},
+                          Case{"nose down 10 in a right bank of 30", {10, 0, 330}, 30, {-10 * c * s30, 10 * c * c30}},
+                          Case{"nose down 10 in a left bank of 30", {10, 0, 30}, -30, {10 * c * s30, 10 * c * c30}}}) {
+        aircraft->transform()->SetPositionAndRotation({0, 100, 0}, Quaternion::Euler(k.euler));
+        rt->Step(Frame);
+        EXPECT_NEAR(Signed(horizon->transform()->localEulerAngles().z), k.angle, 0.05) << k.what;
+        Vector3 at = horizon->transform()->localPosition();
+        EXPECT_NEAR(at.x, k.position.x, 0.05) << k.what;
+        EXPECT_NEAR(at.y, k.position.y, 0.05) << k.what;
+        EXPECT_EQ(at.z, 0) << k.what;
+    }
 }
 
 TEST_F(CockpitPanel, ADestroyedPanelNoLongerListensAndADestroyedAircraftIsDropped) {
