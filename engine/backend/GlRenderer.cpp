@@ -11,10 +11,13 @@
 #include "engine/render/LensFlare.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TerrainPalette.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/UISystem.h"
 
@@ -34,22 +37,30 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec2 vUv;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vColour = aColour;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Lighting in the engine's world frame: one directional light, three-colour ambient, then fog.
+// Lighting in the engine's world frame: the sun (diffuse and a little specular, shadowed through one shadow
+// map), three-colour ambient and up to four point or spot lights, then fog. Terrain takes its ground colour per
+// pixel by height and slope, the same law as TerrainPalette::At.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec2 vUv;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 uniform vec4 uColour;
 uniform sampler2D uTexture;
 uniform int uLit;
@@ -62,15 +73,83 @@ uniform int uFogMode;
 uniform vec3 uFogColour;
 uniform vec3 uFogParams;
 uniform vec3 uCameraPosition;
+uniform int uShadows;
+uniform mat4 uShadowMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowOffset;
+uniform float uShadowTexel;
+uniform int uLightCount;
+uniform vec4 uLightPosition[4];
+uniform vec3 uLightColour[4];
+uniform vec4 uLightSpot[4];
+uniform int uTerrain;
+uniform vec3 uSand;
+uniform vec3 uGrass;
+uniform vec3 uRock;
+uniform vec3 uTerrainHeights;
+uniform vec3 uTerrainBands;
 out vec4 fragColour;
+
+const float kShininess = 32.0;
+const float kSpecular = 0.2;
+
+vec3 TerrainColour() {
+    float h = vLocal.y;
+    float slope = degrees(acos(clamp(normalize(vLocalNormal).y, -1.0, 1.0)));
+    float toGrass = smoothstep(0.0, 1.0, (h - uTerrainHeights.x) / uTerrainBands.x + 0.5);
+    float toRock = max(smoothstep(0.0, 1.0, (slope - uTerrainHeights.z) / uTerrainBands.z + 0.5),
+                       smoothstep(0.0, 1.0, (h - uTerrainHeights.y) / uTerrainBands.y + 0.5));
+    return mix(mix(uSand, uGrass, toGrass), uRock, toRock);
+}
+
+float SunLight(vec3 n) {
+    if (uShadows == 0) return 1.0;
+    // Pushed out along the normal by about a texel, so a surface does not shadow itself.
+    vec4 s = uShadowMatrix * vec4(vWorld + n * uShadowOffset, 1.0);
+    vec3 c = s.xyz / s.w;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    // Four filtered lookups half a texel apart (each compares its four nearest texels): smooth edges.
+    float t = uShadowTexel;
+    float lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * t, c.z)) +
+                        texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * t, c.z)) +
+                        texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * t, c.z)) +
+                        texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * t, c.z)));
+    // Fades out toward the map's border, so the end of the shadowed area never shows as a line.
+    vec2 edge = min(c.xy, 1.0 - c.xy);
+    return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
+}
+
 void main() {
     vec4 albedo = uColour * vColour * texture(uTexture, vUv);
+    if (uTerrain == 1) albedo.rgb = uColour.rgb * TerrainColour();
     vec3 c = albedo.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
+        vec3 v = normalize(uCameraPosition - vWorld);
         vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-        float diffuse = max(dot(n, -uSunDirection), 0.0);
-        c = albedo.rgb * (ambient + uSunColour * diffuse);
+        vec3 l = -uSunDirection;
+        float diffuse = max(dot(n, l), 0.0);
+        float sun = diffuse > 0.0 ? SunLight(n) : 0.0;
+        float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), kShininess) * kSpecular : 0.0;
+        vec3 light = ambient + uSunColour * (diffuse * sun);
+        vec3 shine = uSunColour * (specular * sun);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLightCount) break;
+            vec3 toLight = uLightPosition[i].xyz - vWorld;
+            float d = length(toLight);
+            vec3 ld = toLight / max(d, 0.0001);
+            float range = max(uLightPosition[i].w, 0.0001);
+            float fall = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+            fall *= fall;
+            if (uLightSpot[i].w > -1.5) {
+                float cone = dot(-ld, uLightSpot[i].xyz);
+                fall *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.25), cone);
+            }
+            float dl = max(dot(n, ld), 0.0);
+            light += uLightColour[i] * (dl * fall);
+            if (dl > 0.0) shine += uLightColour[i] * (pow(max(dot(n, normalize(ld + v)), 0.0), kShininess) * kSpecular * fall);
+        }
+        c = albedo.rgb * light + shine;
     }
     float dist = length(vWorld - uCameraPosition);
     float f = 1.0;
@@ -79,6 +158,19 @@ void main() {
     else if (uFogMode == 3) { float k = uFogParams.x * dist; f = exp(-k * k); }
     fragColour = vec4(mix(uFogColour, c, f), albedo.a);
 }
+)";
+
+// Depth only, from the sun.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* kShadowFragment = R"(
+out vec4 fragColour;
+void main() { fragColour = vec4(1.0); }
 )";
 
 const char* kSkyVertex = R"(
@@ -160,6 +252,8 @@ GlRenderer::~GlRenderer() {
     if (effectVbo != 0) glDeleteBuffers(1, &effectVbo);
     if (effectVao != 0) glDeleteVertexArrays(1, &effectVao);
     if (skyVao != 0) glDeleteVertexArrays(1, &skyVao);
+    if (shadowFbo != 0) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowMap != 0) glDeleteTextures(1, &shadowMap);
     if (fbo != 0) glDeleteFramebuffers(1, &fbo);
     if (colourBuffer != 0) glDeleteRenderbuffers(1, &colourBuffer);
     if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
@@ -169,6 +263,8 @@ bool GlRenderer::Init(bool es, std::string& error) {
     if (!lit.Build("lit", kLitVertex, kLitFragment, es, error)) return false;
     if (!sky.Build("sky", kSkyVertex, kSkyFragment, es, error)) return false;
     if (!effect.Build("effect", kEffectVertex, kEffectFragment, es, error)) return false;
+    if (!shadow.Build("shadow", kShadowVertex, kShadowFragment, es, error)) return false;
+    if (!InitShadows(error)) return false;
     if (!ui.Init(es, error)) return false;
     glGenVertexArrays(1, &skyVao);
     glGenVertexArrays(1, &effectVao);
@@ -185,6 +281,34 @@ bool GlRenderer::Init(bool es, std::string& error) {
     runtime.System<UISystem>().textureSizeProvider = [this](const std::string& path, Vector2& size) {
         return textureCache.Size(path, size);
     };
+    return true;
+}
+
+bool GlRenderer::InitShadows(std::string& error) {
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Compared in the lookup, filtered over neighbouring texels for soft edges.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "shadow map: the depth framebuffer is incomplete";
+        return false;
+    }
     return true;
 }
 
@@ -266,6 +390,8 @@ void GlRenderer::PurgeDeadMeshes() {
 void GlRenderer::Render(const RenderFrame& frame) {
     EnsureFrame(frame.screenWidth, frame.screenHeight);
     PurgeDeadMeshes();
+    DrawShadowMap(frame);
+    ChooseLights(frame);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -314,6 +440,97 @@ void GlRenderer::Render(const RenderFrame& frame) {
     rendered = true;
 }
 
+namespace {
+
+// A renderer the sun's light reaches: opaque and lit.
+bool CastsShadow(const MeshRenderer* r) {
+    const Material* m = r->drawnMaterial();
+    if (m != nullptr && (m->unlit || m->shader.rfind("Unlit", 0) == 0)) return false;
+    return r->colour.a * (m != nullptr ? m->colour.a : 1.0f) >= 0.999f;
+}
+
+// The view the shadow follows: the main camera's, else the first.
+const RenderView* ShadowView(const RenderFrame& frame, Camera* main) {
+    for (const RenderView& view : frame.views)
+        if (view.camera == main) return &view;
+    return frame.views.empty() ? nullptr : &frame.views.front();
+}
+
+}  // namespace
+
+void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
+    RenderSystem& system = runtime.System<RenderSystem>();
+    const RenderView* view = ShadowView(frame, system.MainCamera());
+    shadowed = frame.sun != nullptr && frame.sun->shadows && frame.sun->intensity > 0 && view != nullptr;
+    if (!shadowed) return;
+    Vector3 toward = frame.sun->direction();
+    Vector3 up = std::fabs(toward.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+    Quaternion facing = Quaternion::LookRotation(toward, up);
+    Quaternion inverse = Quaternion::Inverse(facing);
+    // Centred a little ahead of the camera, where most of what it sees lies; moved in whole texels so the
+    // shadows' edges hold still while the camera moves.
+    const float half = ShadowArea * 0.5f, texel = ShadowArea / ShadowMapSize, reach = 1000;
+    Vector3 ahead = view->camera->transform()->forward();
+    ahead.y = 0;
+    Vector3 centre = view->position + (ahead.SqrMagnitude() > 1e-6f ? ahead.Normalized() * (half * 0.5f) : Vector3());
+    Vector3 local = inverse * centre;
+    local.x = std::round(local.x / texel) * texel;
+    local.y = std::round(local.y / texel) * texel;
+    Vector3 eye = facing * local - toward * (reach * 0.5f);
+    Matrix4x4 lightView = Matrix4x4::View(eye, facing);
+    Matrix4x4 lightViewProjection = Matrix4x4::Ortho(-half, half, -half, half, 0, reach) * lightView;
+    // Clip space to texture space: [-1, 1] to [0, 1] on every axis.
+    Matrix4x4 bias = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+    shadowMatrix = bias * lightViewProjection;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both faces: planes and open shapes cast from either side.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadow.Use();
+    glUniformMatrix4fv(shadow.Uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    for (MeshRenderer* r : system.renderers()) {
+        if (!r->isActiveAndEnabled() || !CastsShadow(r)) continue;
+        Mesh* mesh = r->mesh();
+        if (mesh == nullptr || mesh->indices.empty()) continue;
+        Bounds b = r->bounds();
+        float radius = b.extents.Magnitude();
+        Vector3 p = inverse * (b.center - eye);
+        if (std::fabs(p.x) > half + radius || std::fabs(p.y) > half + radius || p.z < -radius || p.z > reach + radius)
+            continue;
+        GpuMesh* gpu = Upload(mesh);
+        Matrix4x4 model = r->transform()->localToWorldMatrix();
+        glUniformMatrix4fv(shadow.Uniform("uModel"), 1, GL_FALSE, model.m);
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::ChooseLights(const RenderFrame& frame) {
+    frameLights.clear();
+    Vector3 from = frame.views.empty() ? Vector3() : frame.views.front().position;
+    if (const RenderView* view = ShadowView(frame, runtime.System<RenderSystem>().MainCamera())) from = view->position;
+    for (Light* l : runtime.System<RenderSystem>().lights())
+        if (l != frame.sun && l->type != LightType::Directional && l->isActiveAndEnabled() && l->intensity > 0 &&
+            l->range > 0)
+            frameLights.push_back(l);
+    // Nearest reach first: a light whose range ends closest to the camera matters most.
+    auto gap = [&](const Light* l) { return Vector3::Distance(l->transform()->position(), from) - l->range; };
+    std::stable_sort(frameLights.begin(), frameLights.end(), [&](const Light* a, const Light* b) { return gap(a) < gap(b); });
+    if (frameLights.size() > static_cast<size_t>(MaxLights)) frameLights.resize(MaxLights);
+}
+
 void GlRenderer::DrawSky(const RenderView& view, const RenderFrame& frame) {
     Colour top, horizon, bottom;
     frame.settings->SkyColours(top, horizon, bottom);
@@ -352,6 +569,32 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
     glUniform1i(lit.Uniform("uFogMode"), fogMode);
     SetColour3(lit.Uniform("uFogColour"), s.fogColour);
     glUniform3f(lit.Uniform("uFogParams"), s.fogDensity, s.fogStartDistance, s.fogEndDistance);
+    glUniform1i(lit.Uniform("uShadows"), shadowed ? 1 : 0);
+    glUniformMatrix4fv(lit.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix.m);
+    glUniform1f(lit.Uniform("uShadowOffset"), 1.5f * ShadowArea / ShadowMapSize);
+    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / ShadowMapSize);
+    glUniform1i(lit.Uniform("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    float positions[MaxLights * 4] = {}, colours[MaxLights * 3] = {}, spots[MaxLights * 4] = {};
+    for (size_t i = 0; i < frameLights.size(); ++i) {
+        const Light* l = frameLights[i];
+        Vector3 p = l->transform()->position(), d = l->direction();
+        Colour c = l->colour * l->intensity;
+        // A point light has no cone: its cosine is below any real one.
+        float cosine = l->type == LightType::Spot ? std::cos(l->spotAngle * 0.5f * Mathf::Deg2Rad) : -2.0f;
+        float* at = positions + i * 4;
+        at[0] = p.x, at[1] = p.y, at[2] = p.z, at[3] = l->range;
+        float* rgb = colours + i * 3;
+        rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
+        float* cone = spots + i * 4;
+        cone[0] = d.x, cone[1] = d.y, cone[2] = d.z, cone[3] = cosine;
+    }
+    glUniform1i(lit.Uniform("uLightCount"), static_cast<GLint>(frameLights.size()));
+    glUniform4fv(lit.Uniform("uLightPosition"), MaxLights, positions);
+    glUniform3fv(lit.Uniform("uLightColour"), MaxLights, colours);
+    glUniform4fv(lit.Uniform("uLightSpot"), MaxLights, spots);
+    glUniform3f(lit.Uniform("uTerrainBands"), TerrainPalette::BeachBand, TerrainPalette::PeakBand, TerrainPalette::SlopeBand);
     glUniform1i(lit.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
 
@@ -391,6 +634,16 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
             glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textureCache.White());
             glUniform4f(lit.Uniform("uColour"), c.r, c.g, c.b, c.a);
             glUniform1i(lit.Uniform("uLit"), m != nullptr && (m->unlit || m->shader.rfind("Unlit", 0) == 0) ? 0 : 1);
+            const MeshFilter* filter = r->GetComponent<MeshFilter>();
+            bool terrain = filter != nullptr && filter->primitive == PrimitiveType::Terrain && filter->mesh.Get() == mesh;
+            glUniform1i(lit.Uniform("uTerrain"), terrain ? 1 : 0);
+            if (terrain) {
+                const TerrainPalette& ground = filter->terrainPalette;
+                SetColour3(lit.Uniform("uSand"), ground.sand);
+                SetColour3(lit.Uniform("uGrass"), ground.grass);
+                SetColour3(lit.Uniform("uRock"), ground.rock);
+                glUniform3f(lit.Uniform("uTerrainHeights"), ground.sandHeight, ground.rockHeight, ground.rockSlope);
+            }
             if (m != nullptr)
                 glUniform4f(lit.Uniform("uUvTransform"), m->textureScale.x, m->textureScale.y, m->textureOffset.x, m->textureOffset.y);
             else

@@ -1,6 +1,7 @@
 #pragma once
-// The OpenGL renderer: sky, lit meshes with fog, particles, trails and flares per camera, then the interface,
-// all into an offscreen frame that is shown on the window and can be read back for screenshots.
+// The OpenGL renderer: the sun's shadow map, then per camera the sky, lit meshes with fog, particles, trails and
+// flares, then the interface, all into an offscreen frame that is shown on the window and can be read back for
+// screenshots.
 #include <map>
 #include <memory>
 #include <string>
@@ -11,11 +12,14 @@
 #include "engine/backend/GlTextureCache.h"
 #include "engine/backend/UiRenderer.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderBackend.h"
 
 namespace Engine {
 
+class Light;
 class MeshRenderer;
 class Runtime;
 struct RenderView;
@@ -47,8 +51,17 @@ private:
         MeshRenderer* renderer;
         float distance;
     };
+    // The shadow map covers a square this many metres across around the main camera, with this many texels a side.
+    static constexpr float ShadowArea = 200;
+    static constexpr int ShadowMapSize = 1024;
+    // Point and spot lights that light a frame, nearest the camera first.
+    static constexpr int MaxLights = 4;
+
     void EnsureFrame(int w, int h);
     GpuMesh* Upload(Mesh* mesh);
+    bool InitShadows(std::string& error);
+    void DrawShadowMap(const RenderFrame& frame);
+    void ChooseLights(const RenderFrame& frame);
     void DrawSky(const RenderView& view, const RenderFrame& frame);
     void DrawMeshes(const RenderView& view, const RenderFrame& frame);
     void DrawEffects(const RenderView& view);
@@ -58,7 +71,12 @@ private:
     Runtime& runtime;
     GlTextureCache textureCache;
     UiRenderer ui;
-    GlProgram lit, sky, effect;
+    GlProgram lit, sky, effect, shadow;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    // World to shadow-map texture coordinates and depth, when this frame has a shadow.
+    Matrix4x4 shadowMatrix = Matrix4x4::Identity();
+    bool shadowed = false;
+    std::vector<Light*> frameLights;
     GLuint skyVao = 0;
     GLuint effectVao = 0, effectVbo = 0;
     GLuint fbo = 0, colourBuffer = 0, depthBuffer = 0;

@@ -157,7 +157,7 @@ std::unique_ptr<Mesh> MeshFactory::Plane(float width, float depth, int subdivisi
 }
 
 std::unique_ptr<Mesh> MeshFactory::HeightField(const std::vector<float>& heights, int columns, int rows,
-                                               const Vector3& size, const Colour& low, const Colour& high) {
+                                               const Vector3& size, const TerrainPalette& palette) {
     auto mesh = std::make_unique<Mesh>();
     mesh->SetName("Terrain");
     columns = std::max(columns, 2);
@@ -168,10 +168,13 @@ std::unique_ptr<Mesh> MeshFactory::HeightField(const std::vector<float>& heights
             float h = i < heights.size() ? Mathf::Clamp01(heights[i]) : 0.0f;
             float u = static_cast<float>(c) / (columns - 1), v = static_cast<float>(r) / (rows - 1);
             AddVertex(*mesh, {u * size.x, h * size.y, v * size.z}, Vector3::Up(), {u, v});
-            mesh->colours.push_back(Colour::Lerp(low, high, h));
         }
     AddGrid(*mesh, 0, columns - 1, rows - 1);
     mesh->RecalculateNormals();
+    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+        float slope = std::acos(Mathf::Clamp(mesh->normals[i].y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        mesh->colours.push_back(palette.At(mesh->vertices[i].y, slope));
+    }
     mesh->Finish();
     return mesh;
 }

@@ -6,6 +6,7 @@
 #include "engine/math/Colour.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/TerrainPalette.h"
 
 namespace Engine {
 
@@ -20,9 +21,9 @@ public:
     // In the xz plane facing up, centred.
     static std::unique_ptr<Mesh> Plane(float width = 10.0f, float depth = 10.0f, int subdivisions = 10);
     // Heights in [0, 1], row-major (`columns` per row along x, rows along z); spans x in [0, size.x],
-    // y in [0, size.y], z in [0, size.z]. Vertex colours blend from `low` to `high` with height.
+    // y in [0, size.y], z in [0, size.z]. Vertex colours come from the palette by height and slope.
     static std::unique_ptr<Mesh> HeightField(const std::vector<float>& heights, int columns, int rows, const Vector3& size,
-                                             const Colour& low = Colour::White(), const Colour& high = Colour::White());
+                                             const TerrainPalette& palette = TerrainPalette::Plain(Colour::White()));
 };
 
 }  // namespace Engine

@@ -21,8 +21,7 @@ AERO_TYPE(Engine::MeshFilter, "Engine.MeshFilter", Engine::Component) {
     t.Field("terrainHeights", &MeshFilter::terrainHeights);
     t.Field("terrainColumns", &MeshFilter::terrainColumns);
     t.Field("terrainRows", &MeshFilter::terrainRows);
-    t.Field("terrainLow", &MeshFilter::terrainLow);
-    t.Field("terrainHigh", &MeshFilter::terrainHigh);
+    t.Field("terrainPalette", &MeshFilter::terrainPalette);
 }
 
 Mesh* MeshFilter::sharedMesh() {
@@ -56,7 +55,7 @@ Mesh* MeshFilter::sharedMesh() {
         case PrimitiveType::Terrain: {
             int columns = terrainColumns, rows = terrainRows;
             if (columns < 2 || rows < 2) columns = rows = 2;
-            made = system->AddMesh(MeshFactory::HeightField(terrainHeights, columns, rows, size, terrainLow, terrainHigh));
+            made = system->AddMesh(MeshFactory::HeightField(terrainHeights, columns, rows, size, terrainPalette));
             break;
         }
         case PrimitiveType::None: break;

@@ -7,6 +7,7 @@
 #include "engine/math/Colour.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/TerrainPalette.h"
 
 namespace Engine {
 
@@ -24,12 +25,11 @@ public:
     float radius = 0.5f;
     float height = 2;
     int segments = 24;
-    // Terrain: heights in [0, 1], row-major, `terrainColumns` per row; colours from low to high ground.
+    // Terrain: heights in [0, 1], row-major, `terrainColumns` per row; ground colours by height and slope.
     std::vector<float> terrainHeights;
     int terrainColumns = 0;
     int terrainRows = 0;
-    Colour terrainLow = Colour::White();
-    Colour terrainHigh = Colour::White();
+    TerrainPalette terrainPalette = TerrainPalette::Plain(Colour::White());
 
     // The mesh drawn (generating the primitive on first use).
     Mesh* sharedMesh();

@@ -108,9 +108,12 @@ TEST_F(WindowTest, SceneAndInterfaceRenderAtKnownPixels) {
     ExpectColour(640, 330, "#AF2D2D", 10, "box front face");
     // The far box is mostly fog colour: exp2 fog at 65 m with density 0.02 leaves 18 % of its dark albedo.
     ExpectColour(640, 570, "#929EAB", 12, "fogged far box");
-    // Sky gradient at the top of the view (20 degrees up) and the ground below the horizon.
+    // Sky gradient at the top of the view (20 degrees up), and the sunlit ground plane below the horizon.
     ExpectColour(640, 710, "#7092CC", 12, "sky");
-    ExpectColour(40, 60, "#787E83", 12, "lower sky gradient");
+    ExpectColour(40, 60, "#A3B495", 12, "sunlit ground");
+    // The sun's shadows on the ground: the pillar's and the box's, ambient light only.
+    ExpectColour(830, 315, "#3C423A", 12, "pillar's shadow");
+    ExpectColour(470, 240, "#3A3F38", 12, "box's shadow");
     // Interface colours are exact.
     ExpectColour(110, 110, "#2E7D32", 2, "button");
     ExpectColour(420, 130, "#FFC107", 2, "slider fill (value 0.5)");
@@ -139,6 +142,8 @@ TEST_F(GlesWindowTest, SceneRendersTheSameWithGlslEs) {
     ExpectColour(640, 710, "#7092CC", 12, "sky");
     ExpectColour(110, 110, "#2E7D32", 2, "button");
     ExpectColour(420, 130, "#FFC107", 2, "slider fill");
+    ExpectColour(40, 60, "#A3B495", 12, "sunlit ground");
+    ExpectColour(830, 315, "#3C423A", 12, "pillar's shadow");
     EXPECT_GT(CountNear(ScreenRectOf("Label"), "#FFFFFF", 30), 300) << "text";
 }
 

@@ -65,16 +65,45 @@ TEST(MeshFactory, PlaneAndHeightFieldFaceUp) {
                 c = plane->vertices[plane->indices[i + 2]];
         EXPECT_GT(Vector3::Cross(b - a, c - a).y, 0);
     }
-    // A 3 x 2 field with one raised corner: heights scale to size.y, colours blend with height.
-    auto field = MeshFactory::HeightField({0, 0, 1, 0, 0, 0}, 3, 2, {20, 50, 10}, Colour::Black(), Colour::White());
+    // A 3 x 2 field with one raised corner: heights scale to size.y; the flat low corner is sand, the raised
+    // one rock.
+    TerrainPalette ground;
+    auto field = MeshFactory::HeightField({0, 0, 1, 0, 0, 0}, 3, 2, {20, 50, 10}, ground);
     ASSERT_EQ(field->vertexCount(), 6);
     EXPECT_EQ(field->triangleCount(), 4);
     EXPECT_EQ(field->vertices[2], (Vector3{20, 50, 0}));
     EXPECT_EQ(field->vertices[3], (Vector3{0, 0, 10}));
-    EXPECT_EQ(field->colours[2], Colour::White());
-    EXPECT_EQ(field->colours[0], Colour::Black());
+    EXPECT_EQ(field->colours[2], ground.rock);
+    EXPECT_EQ(field->colours[0], ground.sand);
     for (const Vector3& n : field->normals) EXPECT_GT(n.y, 0);
     EXPECT_LT(field->normals[2].x, 0) << "the slope faces away from the raised corner";
+}
+
+TEST(TerrainPaletteTest, SandByTheWaterGrassOnGentleGroundRockWhereSteepOrHigh) {
+    TerrainPalette p;
+    p.sand = Colour::Red();
+    p.grass = Colour::Green();
+    p.rock = Colour::Blue();
+    p.sandHeight = 2;
+    p.rockHeight = 60;
+    p.rockSlope = 30;
+    struct Case {
+        const char* what;
+        float height, slope;
+        Colour expected;
+    };
+    for (const Case& c : {Case{"beach", 1, 0, Colour::Red()}, Case{"meadow", 20, 10, Colour::Green()},
+                          Case{"steep flank", 20, 45, Colour::Blue()}, Case{"cliff at the shore", 1, 45, Colour::Blue()},
+                          Case{"summit", 75, 0, Colour::Blue()}}) {
+        Colour got = p.At(c.height, c.slope);
+        EXPECT_NEAR(got.r, c.expected.r, 1e-4) << c.what;
+        EXPECT_NEAR(got.g, c.expected.g, 1e-4) << c.what;
+        EXPECT_NEAR(got.b, c.expected.b, 1e-4) << c.what;
+    }
+    // The edges blend: half way at the beach line and at the rock slope, never a step.
+    EXPECT_NEAR(p.At(2, 0).g, 0.5f, 1e-4);
+    EXPECT_NEAR(p.At(20, 30).b, 0.5f, 1e-4);
+    EXPECT_GT(p.At(2.1f, 0).g, p.At(1.9f, 0).g);
 }
 
 TEST(MeshFactory, FiltersShareGeneratedMeshesPerShape) {
