@@ -1,5 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/render/Material.h"
@@ -24,6 +26,24 @@ void RenderSettings::SkyColours(Colour& top, Colour& horizon, Colour& bottom) co
     if (sky->colours.count("_HorizonColor")) { horizon = sky->GetColour("_HorizonColor"); any = true; }
     if (sky->colours.count("_GroundColor")) { bottom = sky->GetColour("_GroundColor"); any = true; }
     if (!any) top = horizon = bottom = sky->colour;
+}
+
+float RenderSettings::FogFactor(float distance) const {
+    if (!fog) return 0;
+    float d = std::max(distance, 0.0f);
+    float clear = 1;
+    switch (fogMode) {
+        case FogMode::Linear:
+            clear = std::clamp((fogEndDistance - d) / std::max(fogEndDistance - fogStartDistance, 0.0001f), 0.0f, 1.0f);
+            break;
+        case FogMode::Exponential: clear = std::exp(-fogDensity * d); break;
+        case FogMode::ExponentialSquared: {
+            float k = fogDensity * d;
+            clear = std::exp(-k * k);
+            break;
+        }
+    }
+    return 1 - clear;
 }
 
 }  // namespace Engine

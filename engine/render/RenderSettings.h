@@ -47,6 +47,9 @@ public:
 
     // Sky colours after the skybox material is taken into account.
     void SkyColours(Colour& top, Colour& horizon, Colour& bottom) const;
+    // How much of the fog colour covers a surface this many metres from the camera: 0 clear, 1 all fog
+    // (the renderer's shader uses the same law).
+    float FogFactor(float distance) const;
 };
 
 }  // namespace Engine

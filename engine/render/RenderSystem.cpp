@@ -185,9 +185,13 @@ void RenderSystem::Shutdown() { output = nullptr; }
 
 void RenderSystem::DriveMainCamera() {
     VirtualCamera* rig = ActiveVirtualCamera();
-    if (rig == nullptr) return;
-    Camera* camera = MainCamera();
-    if (camera == nullptr) return;
+    Camera* camera = rig != nullptr ? MainCamera() : nullptr;
+    if (camera == nullptr) {
+        drivingRig.Reset();
+        return;
+    }
+    rig->Follow(owner.clock().deltaTime(), drivingRig.Get() != rig);
+    drivingRig.Reset(rig);
     camera->transform()->SetPositionAndRotation(rig->CameraPosition(), rig->CameraRotation());
     if (rig->fieldOfView > 0) camera->fieldOfView = rig->fieldOfView;
 }

@@ -116,6 +116,8 @@ private:
     // Renderers that left while visible: told they are invisible at the next culling pass.
     std::vector<Ref<MeshRenderer>> leftWhileVisible;
     Ref<Camera> mainCamera;
+    // The rig that drove the main camera last frame: a new one starts without lag.
+    Ref<VirtualCamera> drivingRig;
     std::map<std::string, Mesh*> meshCache;
     std::vector<std::unique_ptr<Mesh>> ownedMeshes;
     ParticleRaycast particleRaycast;

@@ -1,5 +1,7 @@
 #include "engine/render/VirtualCamera.h"
 
+#include <cmath>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/render/RenderSystem.h"
@@ -11,15 +13,28 @@ AERO_TYPE(Engine::VirtualCamera, "Engine.VirtualCamera", Engine::Component) {
     t.Field("followDistance", &VirtualCamera::followDistance);
     t.Field("lookAt", &VirtualCamera::lookAt);
     t.Field("fieldOfView", &VirtualCamera::fieldOfView);
+    t.Field("damping", &VirtualCamera::damping);
 }
 
 VirtualCamera::~VirtualCamera() {
     if (system != nullptr) system->Remove(this);
 }
 
+Quaternion VirtualCamera::Orientation() const { return following && damping > 0 ? followed : transform()->rotation(); }
+
+void VirtualCamera::Follow(float dt, bool snap) {
+    Quaternion target = transform()->rotation();
+    if (snap || !following || damping <= 0) {
+        followed = target;
+    } else if (dt > 0) {
+        // Frame-rate independent: the same lag whatever the frame time.
+        followed = Quaternion::Slerp(followed, target, 1 - std::exp(-dt / damping));
+    }
+    following = true;
+}
+
 Vector3 VirtualCamera::CameraPosition() const {
-    Transform* rig = transform();
-    return rig->position() - rig->forward() * followDistance;
+    return transform()->position() - Orientation() * Vector3::Forward() * followDistance;
 }
 
 Quaternion VirtualCamera::CameraRotation() const {
@@ -27,7 +42,7 @@ Quaternion VirtualCamera::CameraRotation() const {
         Vector3 towards = target->position() - CameraPosition();
         if (towards.SqrMagnitude() > 1e-10f) return Quaternion::LookRotation(towards, Vector3::Up());
     }
-    return transform()->rotation();
+    return Orientation();
 }
 
 void VirtualCamera::OnEnable() {
@@ -38,6 +53,7 @@ void VirtualCamera::OnEnable() {
 }
 
 void VirtualCamera::OnDisable() {
+    following = false;
     if (system != nullptr) system->Remove(this);
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <cmath>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/VirtualCamera.h"
@@ -91,6 +94,43 @@ TEST_F(CameraTest, HighestPriorityRigDrivesTheMainCameraLatestWinsTies) {
     low->lookAt = target->transform();
     rt.Step();
     EXPECT_EQ(cam->transform()->forward(), Vector3::Forward());
+}
+
+// A damped orbit rig: the camera swings round after its turning rig at the same pace whatever the frame time,
+// and stays at the orbit's distance all the while.
+TEST_F(CameraTest, DampedRigLagsBehindATurnAndCatchesUp) {
+    struct Run {
+        Vector3 cameraForward;
+        float distance;
+    };
+    auto turn = [](double frame) {
+        Runtime rt{[] {
+            RuntimeOptions o;
+            o.loadProject = false;
+            return o;
+        }()};
+        rt.CreateScene("t");
+        GameObject* camObject = rt.CreateGameObject("Main Camera");
+        camObject->SetTag("MainCamera");
+        Camera* cam = camObject->AddComponent<Camera>();
+        auto* rig = rt.CreateGameObject("rig")->AddComponent<VirtualCamera>();
+        rig->followDistance = 10;
+        rig->damping = 0.5f;
+        rt.Step(frame);
+        // The first frame of a rig takes its pose without lag.
+        EXPECT_EQ(cam->transform()->position(), (Vector3{0, 0, -10}));
+        rig->transform()->SetEulerAngles({0, 90, 0});
+        rt.StepSeconds(0.6, frame);
+        return Run{cam->transform()->forward(), cam->transform()->position().Magnitude()};
+    };
+    std::vector<Run> runs;
+    for (double frame : {1.0 / 120, 1.0 / 60, 1.0 / 15}) runs.push_back(turn(frame));
+    for (const Run& r : runs) {
+        // 1.2 time constants: 70% of the 90 degree turn.
+        float yaw = std::atan2(r.cameraForward.x, r.cameraForward.z) * Mathf::Rad2Deg;
+        EXPECT_NEAR(yaw, 90 * (1 - std::exp(-1.2f)), 1.0f);
+        EXPECT_NEAR(r.distance, 10, 1e-3);
+    }
 }
 
 }  // namespace
