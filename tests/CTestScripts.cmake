@@ -23,3 +23,9 @@ add_test(NAME screenshot.click-button
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/click-test-scene.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/click-button)
 set_tests_properties(screenshot.click-button PROPERTIES LABELS "screenshot" TIMEOUT 120)
+
+# The cockpit captions and the options backdrop as a player sees them.
+add_test(NAME screenshot.screens
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/screens.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/screens)
+set_tests_properties(screenshot.screens PROPERTIES LABELS "screenshot" TIMEOUT 300)

@@ -94,7 +94,8 @@ Engine::Routine BundleExampleUsage::LoadProps(bool activateGame) {
     isLoadingProps = true;
     if (!IsVeryLow()) {
         SetLoadingText("Loading.. (world props)");
-        AddProgress(0.2f / static_cast<float>(RuntimeBundleCount() + 1));
+        // Only the start-up pass counts toward loading: a reload after a tier change would push it past 1.
+        if (activateGame) AddProgress(0.2f / static_cast<float>(RuntimeBundleCount() + 1));
         co_await StartLoad(AssetBundleLoadManager::instance.Get(), propsName);
         BundleState state = StateOf(propsName);
         AssetBundleLoadManager* manager = AssetBundleLoadManager::instance.Get();

@@ -6,7 +6,9 @@
 #include "engine/core/ContentLoader.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UISystem.h"
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/CameraRotator.h"
 #include "game/foundation/GlobalVariables.h"
@@ -221,18 +223,30 @@ TEST_F(CockpitPanel, SpeedUpIsRefusedUntilTheDeliveriesAreDone) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 }
 
-// The authored panel in the core scene: every widget the panel reads is there and wired.
-TEST(CockpitContent, TheCoreScenePanelIsCompleteAndItsSpeedUpToggleIsBound) {
-    Log::SetStderrEnabled(false);
-    RuntimeOptions opts;
-    opts.loadProject = false;
-    Runtime rt{std::move(opts)};
-    JsonFile file = ContentLoader::ReadJsonFile(rt.ContentPath("scenes/core.json"));
-    ASSERT_TRUE(file.ok) << file.error;
-    rt.LoadSceneFromJson(file.value, "core");
-    rt.Step(1.0 / 60);
-    auto* panel = AircraftControlInterface::FindInstance();
-    ASSERT_NE(panel, nullptr);
+// The authored panel in the core scene.
+class CockpitContent : public ::testing::Test {
+public:
+    Runtime rt{[] {
+        RuntimeOptions o;
+        o.loadProject = false;
+        return o;
+    }()};
+    AircraftControlInterface* panel = nullptr;
+
+    void SetUp() override {
+        Log::SetStderrEnabled(false);
+        JsonFile file = ContentLoader::ReadJsonFile(rt.ContentPath("scenes/core.json"));
+        ASSERT_TRUE(file.ok) << file.error;
+        rt.LoadSceneFromJson(file.value, "core");
+        rt.Step(1.0 / 60);
+        panel = AircraftControlInterface::FindInstance();
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
+};
+
+// Every widget the panel reads is there and wired.
+TEST_F(CockpitContent, TheCoreScenePanelIsCompleteAndItsSpeedUpToggleIsBound) {
     for (GameObject* widget : {panel->interface(), panel->exitVehicle(), panel->gearPlaceHolder(), panel->pad(),
                                panel->speedBoostPopup.Get(), panel->rpmZeiger.Get(), panel->speedZeiger.Get(),
                                panel->altitudeZeiger.Get(), panel->horizon.Get()})
@@ -251,7 +265,38 @@ TEST(CockpitContent, TheCoreScenePanelIsCompleteAndItsSpeedUpToggleIsBound) {
     panel->speedUp()->SetIsOn(true);
     EXPECT_FALSE(panel->speedUp()->isOn());
     EXPECT_TRUE(panel->speedBoostPopup->activeInHierarchy());
-    Log::SetStderrEnabled(true);
+}
+
+// The instrument captions stay readable whatever the needles and the horizon plate do, and over any ground:
+// each sits on its own dark backing and nothing is drawn over it.
+TEST_F(CockpitContent, InstrumentCaptionsHaveABackingAndNothingCoversThem) {
+    panel->ActivateInterface();
+    // Every needle pointing down through its caption, the plate pushed down over its own.
+    for (GameObject* needle : {panel->rpmZeiger.Get(), panel->speedZeiger.Get(), panel->altitudeZeiger.Get()})
+        needle->transform()->SetLocalEulerAngles({0, 0, 180});
+    panel->horizon->GetComponent<RectTransform>()->anchoredPosition = {0, -60};
+    rt.Step(1.0 / 60);
+
+    int captions = 0;
+    for (const UICanvasDrawList& list : rt.System<UISystem>().DrawLists())
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            const UIDrawItem& text = list.items[i];
+            GameObject* label = text.object.Get();
+            if (text.kind != UIDrawItem::Kind::Text || label == nullptr) continue;
+            Transform* parent = label->transform()->parent();
+            if (parent == nullptr || parent->gameObject()->GetName() != "Caption") continue;
+            ++captions;
+            std::string name = text.text;
+            ASSERT_GT(i, 0u);
+            const UIDrawItem& backing = list.items[i - 1];
+            EXPECT_EQ(backing.object.Get(), parent->gameObject()) << name;
+            EXPECT_GE(backing.colour.a, 0.8f) << name;
+            EXPECT_LT(backing.colour.r + backing.colour.g + backing.colour.b, 0.5f) << name << ": a dark backing";
+            for (size_t j = i + 1; j < list.items.size(); ++j)
+                EXPECT_FALSE(list.items[j].rect.Overlaps(backing.rect))
+                    << name << " is covered by " << (list.items[j].object ? list.items[j].object->GetName() : "?");
+        }
+    EXPECT_EQ(captions, 5) << "THR, RPM, MPH, ALT and ATT";
 }
 
 // The free-look pivot on its own: no flight model needed.

@@ -254,6 +254,18 @@ TEST_F(BundlesTest, TierChangesLoadPlaceAndRemoveTheTreeProps) {
     EXPECT_EQ(LogCount("Loading label: Loading.. (environment)"), 1);
 }
 
+TEST_F(BundlesTest, ATierChangeWhileTheScenesLoadKeepsTheProgressWithinOne) {
+    Start({});
+    // The start-up props pass is over and the scene chain has begun.
+    ASSERT_TRUE(rt->StepUntil([&] { return level->isGameActivated && !loader->isLoadingProps; }, 200));
+    ASSERT_LT(level->progress, 1.0f);
+    Foundation::GraphicsManager::Instance()->SetGraphics(1);
+    RunStartUp();
+    for (float seen : progressSeen) EXPECT_LE(seen, 1.0f + 1e-5f);
+    EXPECT_NEAR(level->progress, 1.0f, 1e-5f);
+    EXPECT_EQ(PropNames(), (std::vector<std::string>{"Objects", "Trees 1"}));
+}
+
 TEST_F(BundlesTest, TiersOutsideOneToThreeStayWithinThePropsList) {
     struct Case {
         int tier;
