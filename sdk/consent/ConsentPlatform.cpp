@@ -45,7 +45,8 @@ bool ReadStatus(const Engine::JsonValue& value, ConsentStatus& out, std::string&
     return true;
 }
 
-bool ReadPrivacyOptions(const Engine::JsonValue& value, PrivacyOptionsRequirementStatus& out, std::string& error) {
+bool ReadPrivacyOptions(const Engine::JsonValue& value, std::optional<PrivacyOptionsRequirementStatus>& out,
+                        std::string& error) {
     auto s = value.is_string() ? PrivacyOptionsRequirementStatusFromName(value.get<std::string>()) : std::nullopt;
     if (!s) {
         error = "must be \"unknown\", \"not_required\" or \"required\"";
@@ -169,7 +170,7 @@ bool ConsentPlatform::ReadProfile(const Engine::JsonValue& json, ConsentScript& 
     }
     static const char* const known[] = {"thread",        "status",      "privacyOptions", "canRequestAds",
                                         "singleUseForms", "statusAfterForm", "update",     "formLoad",
-                                        "formDismiss"};
+                                        "formDismiss",    "geography"};
     for (const auto& [key, value] : json.items())
         if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
             error = "unknown member \"" + key + "\"";
@@ -198,6 +199,11 @@ bool ConsentPlatform::ReadProfile(const Engine::JsonValue& json, ConsentScript& 
             if (ok) into.update.canRequestAds = allowed;
         } else if (name == "singleUseForms") {
             ok = ReadBool(*value, into.singleUseForms, inner);
+        } else if (name == "geography") {
+            std::string g = value->is_string() ? value->get<std::string>() : "";
+            ok = g == "eea" || g == "other";
+            if (ok) into.inEea = g == "eea";
+            else inner = "must be \"eea\" or \"other\"";
         } else if (name == "update") {
             ok = ReadAnswers(*value, into.update, into.updates, inner);
         } else if (name == "formLoad") {
@@ -264,6 +270,10 @@ void ConsentPlatform::Update(const ConsentRequestParameters& parameters, Complet
     updateParameters.push_back(parameters);
     Record("Update", ToJson(parameters));
     UpdateAnswer answer = script.NextUpdate();
+    bool eea = parameters.debugSettings.debugGeography == DebugGeography::EEA ||
+               script.inEea.value_or(answer.status == ConsentStatus::Required);
+    if (!answer.privacyOptions)
+        answer.privacyOptions = eea ? PrivacyOptionsRequirementStatus::Required : PrivacyOptionsRequirementStatus::NotRequired;
     auto result = std::make_shared<ConsentStatus>(ConsentStatus::Unknown);
     SdkLog* records = &log;
     scheduler.Schedule(
@@ -281,7 +291,7 @@ void ConsentPlatform::Update(const ConsentRequestParameters& parameters, Complet
                     // Consent once given is stored; an update does not ask for it again until a reset.
                     if (!(answer.status == ConsentStatus::Required && status == ConsentStatus::Obtained))
                         SetStatusLocked(answer.status);
-                    privacyOptions = answer.privacyOptions;
+                    privacyOptions = *answer.privacyOptions;
                     if (answer.canRequestAds) canRequestAdsOverride = answer.canRequestAds;
                 }
                 *result = status;

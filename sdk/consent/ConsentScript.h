@@ -12,7 +12,8 @@ struct UpdateAnswer {
     std::optional<FormError> error;
     // Applied when the update succeeds.
     ConsentStatus status = ConsentStatus::NotRequired;
-    PrivacyOptionsRequirementStatus privacyOptions = PrivacyOptionsRequirementStatus::NotRequired;
+    // Unset: from the geography, required in the EEA as the platform reports it there.
+    std::optional<PrivacyOptionsRequirementStatus> privacyOptions;
     // Unset: ads may be requested once the status is NotRequired or Obtained.
     std::optional<bool> canRequestAds;
     Timing timing = Timing::AtOnce();
@@ -26,6 +27,9 @@ struct FormAnswer {
 };
 
 struct ConsentScript {
+    // Whether the device is in the EEA; unset, it is where the update asks for consent (status Required). A
+    // request's debug geography EEA puts it there whatever this says.
+    std::optional<bool> inEea;
     UpdateAnswer update;
     std::deque<UpdateAnswer> updates;
     FormAnswer formLoad;

@@ -182,6 +182,39 @@ TEST_F(ConsentPlatformTest, UpdateAppliesItsStatusesAndAnErrorLeavesThemAlone) {
     EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Required);
 }
 
+// As the platform does, the privacy options are required in the EEA: where the update asks for consent, where
+// the device profile puts the device, or where the request's debug geography says so; elsewhere not.
+TEST_F(ConsentPlatformTest, PrivacyOptionsAreRequiredInTheEea) {
+    struct Case {
+        const char* where;
+        ConsentStatus status;
+        std::optional<bool> inEea;
+        DebugGeography debug;
+        PrivacyOptionsRequirementStatus expected;
+    };
+    const auto required = PrivacyOptionsRequirementStatus::Required, notRequired = PrivacyOptionsRequirementStatus::NotRequired;
+    for (const Case& c : {Case{"consent asked for", ConsentStatus::Required, std::nullopt, DebugGeography::Disabled, required},
+                          Case{"no consent needed", ConsentStatus::NotRequired, std::nullopt, DebugGeography::Disabled, notRequired},
+                          Case{"profile in the EEA", ConsentStatus::NotRequired, true, DebugGeography::Disabled, required},
+                          Case{"profile elsewhere", ConsentStatus::Required, false, DebugGeography::Disabled, notRequired},
+                          Case{"debug geography EEA", ConsentStatus::NotRequired, false, DebugGeography::EEA, required}}) {
+        consent.script.update = UpdateAnswer{};
+        consent.script.update.status = c.status;
+        consent.script.inEea = c.inEea;
+        ConsentRequestParameters parameters;
+        parameters.debugSettings.debugGeography = c.debug;
+        consent.Update(parameters, answers.Completion(rt.dispatch()));
+        rt.StepFrames(2);
+        EXPECT_EQ(consent.GetPrivacyOptionsRequirementStatus(), c.expected) << c.where;
+    }
+    // A scripted requirement still wins.
+    consent.script.update.privacyOptions = notRequired;
+    consent.script.inEea = true;
+    Update();
+    rt.StepFrames(2);
+    EXPECT_EQ(consent.GetPrivacyOptionsRequirementStatus(), notRequired);
+}
+
 TEST_F(ConsentPlatformTest, GivenConsentIsKeptUntilReset) {
     consent.script.update.status = ConsentStatus::Required;
     consent.SetConsentStatus(ConsentStatus::Obtained);
@@ -424,7 +457,7 @@ TEST(ConsentStoreTest, ConsentIsKeptInTheDataFolderAcrossLaunchesUntilReset) {
 TEST(ConsentProfileTest, ReadsTheDeviceProfile) {
     auto json = Engine::JsonValue::parse(R"({"status": "required", "privacyOptions": "required", "thread": "game",
         "update": {"delay": "never"}, "formLoad": {"delay": {"frames": 2}, "error": {"code": 2, "message": "offline"}},
-        "formDismiss": {"delay": {"seconds": 1.5}}, "singleUseForms": true})");
+        "formDismiss": {"delay": {"seconds": 1.5}}, "singleUseForms": true, "geography": "eea"})");
     ConsentScript script;
     std::string error;
     ASSERT_TRUE(ConsentPlatform::ReadProfile(json, script, error)) << error;
@@ -436,11 +469,12 @@ TEST(ConsentProfileTest, ReadsTheDeviceProfile) {
     EXPECT_EQ(script.formLoad.error->code, 2);
     EXPECT_DOUBLE_EQ(script.formDismiss.timing.seconds, 1.5);
     EXPECT_TRUE(script.singleUseForms);
+    EXPECT_EQ(script.inEea, true);
 
     for (const char* bad : {R"({"status": "maybe"})", R"({"update": {"delay": {"frames": -1}}})", R"({"colour": 1})",
                             R"({"formLoad": {"error": {"message": "no code"}}})", R"({"thread": "main"})",
                             R"({"update": [{}, {"status": "maybe"}]})", R"({"formLoad": [{"status": "required"}]})",
-                            R"({"formDismiss": 3})"}) {
+                            R"({"formDismiss": 3})", R"({"geography": "mars"})"}) {
         ConsentScript untouched;
         EXPECT_FALSE(ConsentPlatform::ReadProfile(Engine::JsonValue::parse(bad), untouched, error)) << bad;
         EXPECT_FALSE(error.empty());
