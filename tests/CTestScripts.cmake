@@ -24,6 +24,16 @@ add_test(NAME screenshot.click-button
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/click-button)
 set_tests_properties(screenshot.click-button PROPERTIES LABELS "screenshot" TIMEOUT 120)
 
+# The command line's exit statuses and messages (headless: the checks run before any window opens).
+add_test(NAME cli.exit-codes
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/cli/exit-codes.sh $<TARGET_FILE:aerodrome> ${CMAKE_BINARY_DIR}/cli/exit-codes)
+set_tests_properties(cli.exit-codes PROPERTIES LABELS "cli" TIMEOUT 120)
+
+# scripts/play builds the game target alone.
+add_test(NAME cli.play-builds-the-game-only
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/cli/play-builds-the-game-only.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/cli/play)
+set_tests_properties(cli.play-builds-the-game-only PROPERTIES LABELS "cli" TIMEOUT 120)
+
 # The cockpit captions and the options backdrop as a player sees them.
 add_test(NAME screenshot.screens
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/screens.sh

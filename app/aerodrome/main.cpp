@@ -1,8 +1,12 @@
 // The game executable: headless or windowed runs of the authored content.
+// Exit status: 0 a run that ended well, 2 a command line that cannot be run as given (an unknown option, a
+// bad value, a file or folder it names that cannot be used), 1 a run that failed.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,14 +83,52 @@ bool Parse(int argc, char** argv, Arguments& args) {
     return true;
 }
 
+constexpr int UsageError = 2;
+constexpr int RunFailure = 1;
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The screenshot is written when the run ends: find out now whether it can be, not after a long run.
+bool ScreenshotWritable(const std::string& path, std::string& error) {
+    std::error_code ec;
+    bool existed = std::filesystem::exists(path, ec);
+    if (existed && std::filesystem::is_directory(path, ec)) {
+        error = "it is a folder";
+        return false;
+    }
+    {
+        std::ofstream probe(path, std::ios::app | std::ios::binary);
+        if (!probe) {
+            error = std::strerror(errno);
+            return false;
+        }
+    }
+    if (!existed) std::filesystem::remove(path, ec);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Arguments args;
-    if (!Parse(argc, argv, args)) return 2;
-    if (args.headless && !args.screenshot.empty()) {
-        std::fputs("aerodrome: --screenshot needs a window; drop --headless\n", stderr);
-        return 2;
+    if (!Parse(argc, argv, args)) return UsageError;
+    if (!args.screenshot.empty()) {
+        if (args.headless) {
+            std::fputs("aerodrome: --screenshot needs a window; drop --headless\n", stderr);
+            return UsageError;
+        }
+        if (!EndsWith(args.screenshot, ".png")) {
+            std::fprintf(stderr, "aerodrome: --screenshot writes a PNG file; name it with .png, not '%s'\n",
+                         args.screenshot.c_str());
+            return UsageError;
+        }
+        std::string error;
+        if (!ScreenshotWritable(args.screenshot, error)) {
+            std::fprintf(stderr, "aerodrome: cannot write the screenshot %s: %s\n", args.screenshot.c_str(), error.c_str());
+            return UsageError;
+        }
     }
     try {
         auto folders = std::make_unique<Engine::Folders>();
@@ -97,7 +139,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(dataDir, ec);
         if (ec) {
             std::fprintf(stderr, "aerodrome: cannot create the data folder %s: %s\n", dataDir.string().c_str(), ec.message().c_str());
-            return 1;
+            return UsageError;
         }
         folders->SetDataFolder(dataDir);
         Engine::RuntimeOptions options;
@@ -108,7 +150,7 @@ int main(int argc, char** argv) {
             Engine::DeviceProfileResult loaded = Engine::DeviceProfile::FromFile(args.device);
             if (!loaded.Ok()) {
                 std::fprintf(stderr, "aerodrome: device profile %s: %s\n", args.device.c_str(), loaded.error.c_str());
-                return 1;
+                return UsageError;
             }
             device->ApplyProfile(*loaded.profile);
         }
@@ -119,8 +161,11 @@ int main(int argc, char** argv) {
         if (!args.scene.empty()) {
             const Engine::SceneEntry* entry = runtime.project().SceneByName(args.scene);
             if (entry == nullptr) {
-                std::fprintf(stderr, "aerodrome: no scene named '%s' in build.json\n", args.scene.c_str());
-                return 1;
+                std::string names;
+                for (const Engine::SceneEntry& e : runtime.project().scenes) names += (names.empty() ? "" : ", ") + e.name;
+                std::fprintf(stderr, "aerodrome: no scene named '%s' in build.json; the scenes are: %s\n",
+                             args.scene.c_str(), names.empty() ? "(none)" : names.c_str());
+                return UsageError;
             }
             firstScene = entry->buildIndex;
         }
@@ -130,7 +175,7 @@ int main(int argc, char** argv) {
             window = Engine::WindowBackend::Create(runtime, Engine::WindowOptions{}, error);
             if (!window) {
                 std::fprintf(stderr, "aerodrome: %s\n", error.c_str());
-                return 1;
+                return RunFailure;
             }
         }
         std::unique_ptr<Engine::ScriptRunner> script;
@@ -139,7 +184,7 @@ int main(int argc, char** argv) {
             std::string error;
             if (!script->Load(args.script, error)) {
                 std::fprintf(stderr, "aerodrome: %s\n", error.c_str());
-                return 2;
+                return UsageError;
             }
         }
         runtime.LoadScene(firstScene);
@@ -164,7 +209,7 @@ int main(int argc, char** argv) {
             if (window) window->Present();
             if (!runtime.contentError().empty()) {
                 std::fprintf(stderr, "aerodrome: content failed to load: %s\n", runtime.contentError().c_str());
-                return 1;
+                return RunFailure;
             }
             if (runtime.quitRequested()) break;
         }
@@ -172,10 +217,10 @@ int main(int argc, char** argv) {
         if (script) {
             if (!script->Finished()) {
                 std::fprintf(stderr, "aerodrome: the script did not finish within the frames run (line %d)\n", script->currentLine());
-                status = 1;
+                status = RunFailure;
             } else if (script->Failed()) {
                 std::fprintf(stderr, "aerodrome: %s\n", script->Message().c_str());
-                status = 1;
+                status = RunFailure;
             } else {
                 std::fprintf(stderr, "aerodrome: %s\n", script->Message().c_str());
             }
@@ -184,14 +229,14 @@ int main(int argc, char** argv) {
             std::string error;
             if (!window->SaveScreenshot(args.screenshot, error)) {
                 std::fprintf(stderr, "aerodrome: screenshot %s: %s\n", args.screenshot.c_str(), error.c_str());
-                return 1;
+                return RunFailure;
             }
         }
         runtime.Shutdown();
         if (status != 0) return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "aerodrome: %s\n", e.what());
-        return 1;
+        return RunFailure;
     }
     return 0;
 }
