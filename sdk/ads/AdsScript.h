@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/NextAnswer.h"
 #include "sdk/Timing.h"
 #include "sdk/ads/AdTypes.h"
 #include "sdk/ads/InitializationStatus.h"
@@ -64,10 +65,7 @@ private:
     static Answer Next(std::map<std::string, std::deque<Answer>>& byUnit, const std::string& unitId,
                        const Answer& fallback) {
         auto it = byUnit.find(unitId);
-        if (it == byUnit.end() || it->second.empty()) return fallback;
-        Answer next = it->second.front();
-        it->second.pop_front();
-        return next;
+        return it == byUnit.end() ? fallback : NextAnswer(it->second, fallback);
     }
 };
 

@@ -27,12 +27,12 @@ void FullScreenAd::Show(std::function<void(const Reward&)> onReward) {
     }
     owner.Record(name + ".Show", {{"ad", id}, {"unit", unitId}});
     auto self = shared_from_this();
-    SdkLog* records = &owner.log;
+    MobileAds* ads = &owner;
     Delivery delivery = owner.EventDelivery();
     if (shown) {
-        owner.scheduler.Schedule("ShowFailed", Timing::AtOnce(), delivery, [self, records, name](const Stamp& stamp) {
+        owner.scheduler.Schedule("ShowFailed", Timing::AtOnce(), delivery, [ads, self, name](const Stamp& stamp) {
             AdError error{1, "The ad has already been shown"};
-            records->Append("ads", name + ".ShowFailed", {{"ad", self->id}, {"message", error.message}}, stamp);
+            ads->Record(name + ".ShowFailed", {{"ad", self->id}, {"message", error.message}}, stamp);
             if (self->onAdFullScreenContentFailed) self->onAdFullScreenContentFailed(error);
         });
         return;
@@ -41,35 +41,34 @@ void FullScreenAd::Show(std::function<void(const Reward&)> onReward) {
     ShowScript script = owner.script.NextShow(unitId);
     bool rewarded = kind != Kind::Interstitial;
     std::optional<Reward> reward = rewarded ? script.reward : std::nullopt;
-    MobileAds* ads = &owner;
     // Opened, then (after the closed delay) the reward unless it comes later, then closed.
     owner.scheduler.Schedule(
         "Opened", script.opened, delivery,
-        [self, records, name](const Stamp& stamp) {
+        [ads, self, name](const Stamp& stamp) {
             if (self->destroyed) return;
-            records->Append("ads", name + ".Opened", {{"ad", self->id}}, stamp);
+            ads->Record(name + ".Opened", {{"ad", self->id}}, stamp);
             if (self->onAdFullScreenContentOpened) self->onAdFullScreenContentOpened();
         },
-        [ads, self, records, name, script, reward, delivery, onReward] {
+        [ads, self, name, script, reward, delivery, onReward] {
             bool rewardFirst = reward && !script.rewardSecondsAfterClose;
             ads->scheduler.Schedule(
                 "Closed", script.closed, delivery,
-                [self, records, name, reward, rewardFirst, onReward](const Stamp& stamp) {
+                [ads, self, name, reward, rewardFirst, onReward](const Stamp& stamp) {
                     if (self->destroyed) return;
                     if (rewardFirst) {
-                        records->Append("ads", name + ".Reward",
+                        ads->Record(name + ".Reward",
                                         {{"ad", self->id}, {"type", reward->type}, {"amount", reward->amount}}, stamp);
                         if (onReward) onReward(*reward);
                     }
-                    records->Append("ads", name + ".Closed", {{"ad", self->id}}, stamp);
+                    ads->Record(name + ".Closed", {{"ad", self->id}}, stamp);
                     if (self->onAdFullScreenContentClosed) self->onAdFullScreenContentClosed();
                 },
-                [ads, self, records, name, script, reward, delivery, onReward] {
+                [ads, self, name, script, reward, delivery, onReward] {
                     if (!reward || !script.rewardSecondsAfterClose) return;
                     ads->scheduler.Schedule(
                         "Reward", Timing::AfterSeconds(*script.rewardSecondsAfterClose), delivery,
-                        [self, records, name, reward, onReward](const Stamp& stamp) {
-                            records->Append("ads", name + ".Reward",
+                        [ads, self, name, reward, onReward](const Stamp& stamp) {
+                            ads->Record(name + ".Reward",
                                             {{"ad", self->id}, {"type", reward->type}, {"amount", reward->amount}},
                                             stamp);
                             if (onReward) onReward(*reward);

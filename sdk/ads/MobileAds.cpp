@@ -23,17 +23,8 @@ Engine::JsonValue SizeJson(const AdSize& size) { return size.ToString(); }
 
 }  // namespace
 
-MobileAds::MobileAds(Engine::Runtime& runtime)
-    : runtime(runtime), log(runtime.System<SdkLog>()), scheduler(runtime, log) {
-    const auto& profile = runtime.device().Profile();
-    if (profile.ads) {
-        std::string error;
-        AdsScript read = script;
-        if (ReadProfile(*profile.ads, read, error))
-            script = read;
-        else
-            Engine::Log::Error("Device profile \"ads\": " + error + "; the defaults are used");
-    }
+MobileAds::MobileAds(Engine::Runtime& runtime) : StandIn(runtime, "ads") {
+    ReadProfileInto(runtime.device().Profile().ads, script, &ReadProfile);
     std::string adapters;
     for (const auto& a : script.init.adapters)
         adapters +=
@@ -42,8 +33,6 @@ MobileAds::MobileAds(Engine::Runtime& runtime)
                       (script.init.nullStatus ? std::string("no status") : adapters) + "), adverts load " +
                       script.load.timing.ToString());
 }
-
-MobileAds::~MobileAds() { scheduler.Shutdown(); }
 
 MobileAds& MobileAds::Get() { return Engine::Runtime::Get().System<MobileAds>(); }
 
@@ -244,11 +233,6 @@ bool MobileAds::ReadProfile(const Engine::JsonValue& json, AdsScript& into, std:
     return true;
 }
 
-void MobileAds::Record(const std::string& call, Engine::JsonValue args) {
-    Stamp stamp = runtime.dispatch().IsGameThread() ? log.Now() : Stamp{-1, -1};
-    log.Append("ads", call, std::move(args), stamp);
-}
-
 void MobileAds::SetRaiseAdEventsOnMainThread(bool on) {
     Record("SetRaiseAdEventsOnMainThread", {{"on", on}});
     eventsOnMainThread = on;
@@ -266,11 +250,10 @@ void MobileAds::Initialize(InitCallback onComplete) {
     ++initializeCount;
     InitScript init = script.init;
     auto made = std::make_shared<std::shared_ptr<InitializationStatus>>();
-    SdkLog* records = &log;
     scheduler.Schedule(
         "Initialize", init.timing, Delivery::Worker,
-        [records, made, done = std::move(onComplete)](const Stamp& stamp) {
-            records->Append("ads", "Initialize.done", {{"adapters", AdaptersJson(*made)}}, stamp);
+        [this, made, done = std::move(onComplete)](const Stamp& stamp) {
+            Record("Initialize.done", {{"adapters", AdaptersJson(*made)}}, stamp);
             if (done) done(*made);
         },
         [this, init, made] {
@@ -338,13 +321,12 @@ void MobileAds::Load(FullScreenAd::Kind kind, const std::string& unitId, LoadCal
     Record(name + ".Load", {{"unit", unitId}, {"consent", consent}});
     LoadAnswer answer = script.NextLoad(unitId);
     auto made = std::make_shared<std::shared_ptr<FullScreenAd>>();
-    SdkLog* records = &log;
     scheduler.Schedule(
         "Load", answer.timing, EventDelivery(),
-        [records, made, answer, name, unitId, done = std::move(onLoaded)](const Stamp& stamp) {
+        [this, made, answer, name, unitId, done = std::move(onLoaded)](const Stamp& stamp) {
             Engine::JsonValue args = {{"unit", unitId}, {"error", ToJson(answer.error)}};
             if (*made) args["ad"] = (*made)->Id();
-            records->Append("ads", name + ".Load.done", std::move(args), stamp);
+            Record(name + ".Load.done", std::move(args), stamp);
             if (done) done(*made, answer.error);
         },
         [this, made, answer, kind, unitId] {
@@ -376,12 +358,11 @@ void MobileAds::LoadBanner(const std::shared_ptr<BannerView>& view) {
     loads.push_back({"BannerView", view->UnitId(), consent});
     Record("BannerView.LoadAd", {{"banner", view->Id()}, {"unit", view->UnitId()}, {"consent", consent}});
     LoadAnswer answer = script.NextLoad(view->UnitId());
-    SdkLog* records = &log;
     scheduler.Schedule(
         "Load", answer.timing, EventDelivery(),
-        [records, view, answer](const Stamp& stamp) {
+        [this, view, answer](const Stamp& stamp) {
             if (view->destroyed) return;
-            records->Append("ads", "BannerView.LoadAd.done", {{"banner", view->Id()}, {"error", ToJson(answer.error)}},
+            Record("BannerView.LoadAd.done", {{"banner", view->Id()}, {"error", ToJson(answer.error)}},
                             stamp);
             if (answer.error) {
                 if (view->onBannerAdLoadFailed) view->onBannerAdLoadFailed(*answer.error);
@@ -397,11 +378,10 @@ void MobileAds::LoadBanner(const std::shared_ptr<BannerView>& view) {
 void MobileAds::OpenAdInspector(InspectorCallback onClosed) {
     Record("OpenAdInspector");
     std::optional<AdError> error = script.inspectorError;
-    SdkLog* records = &log;
     scheduler.Schedule("AdInspector", Timing::AtOnce(), EventDelivery(),
-                       [records, error, done = std::move(onClosed)](const Stamp& stamp) {
-                           records->Append(
-                               "ads", "OpenAdInspector.done",
+                       [this, error, done = std::move(onClosed)](const Stamp& stamp) {
+                           Record(
+                               "OpenAdInspector.done",
                                {{"error", error ? Engine::JsonValue{{"code", error->code}, {"message", error->message}}
                                                 : Engine::JsonValue(nullptr)}},
                                stamp);
@@ -415,7 +395,7 @@ void MobileAds::ReportUseAfterDestroy(const std::string& what, const std::string
 }
 
 void MobileAds::BeginFrame() {
-    scheduler.BeginFrame();
+    StandIn::BeginFrame();
     int64_t frame = runtime.clock().frameCount();
     std::erase_if(adapterChanges, [&](const AdapterChange& change) {
         auto status = change.status.lock();
@@ -425,8 +405,5 @@ void MobileAds::BeginFrame() {
         return true;
     });
 }
-
-void MobileAds::EndFrame() { scheduler.EndFrame(); }
-void MobileAds::Shutdown() { scheduler.Shutdown(); }
 
 }  // namespace Sdk::Ads

@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/RuntimeSystem.h"
-#include "sdk/Scheduler.h"
-#include "sdk/SdkLog.h"
+#include "sdk/StandIn.h"
 #include "sdk/ads/AdSize.h"
 #include "sdk/ads/AdTypes.h"
 #include "sdk/ads/AdsScript.h"
@@ -29,14 +27,13 @@ class Runtime;
 
 namespace Sdk::Ads {
 
-class MobileAds : public Engine::RuntimeSystem {
+class MobileAds : public StandIn {
 public:
     using InitCallback = std::function<void(std::shared_ptr<InitializationStatus> status)>;
     using LoadCallback = std::function<void(std::shared_ptr<FullScreenAd> ad, const std::optional<LoadAdError>& error)>;
     using InspectorCallback = std::function<void(const std::optional<AdError>& error)>;
 
     explicit MobileAds(Engine::Runtime& runtime);
-    ~MobileAds() override;
 
     // The current runtime's SDK (game thread).
     static MobileAds& Get();
@@ -79,17 +76,12 @@ public:
     };
     const std::vector<LoadRecord>& Loads() const { return loads; }
     int InitializeCount() const { return initializeCount; }
-    Scheduler& Answers() { return scheduler; }
-    SdkLog& Records() { return log; }
 
     void BeginFrame() override;
-    void EndFrame() override;
-    void Shutdown() override;
 
 private:
     friend class FullScreenAd;
     friend class BannerView;
-    void Record(const std::string& call, Engine::JsonValue args = nullptr);
     Delivery EventDelivery() const { return eventsOnMainThread ? Delivery::GameThread : Delivery::Worker; }
     Engine::JsonValue ConsentSnapshot() const;
     void Load(FullScreenAd::Kind kind, const std::string& unitId, LoadCallback onLoaded);
@@ -102,9 +94,6 @@ private:
         int64_t dueFrame = 0;
     };
 
-    Engine::Runtime& runtime;
-    SdkLog& log;
-    Scheduler scheduler;
     bool eventsOnMainThread = false;
     RequestConfiguration requestConfiguration;
     std::optional<ChartboostGdpr> chartboostGdpr;

@@ -135,19 +135,10 @@ bool ReadAnswers(const Engine::JsonValue& value, Answer& fallback, std::deque<An
 
 }  // namespace
 
-ConsentPlatform::ConsentPlatform(Engine::Runtime& runtime)
-    : runtime(runtime), log(runtime.System<SdkLog>()), scheduler(runtime, log) {
+ConsentPlatform::ConsentPlatform(Engine::Runtime& runtime) : StandIn(runtime, "consent") {
     // A short network round trip: long enough that the menu's own start-up has settled.
     script.update.timing = Timing::AfterSeconds(0.1);
-    const auto& profile = runtime.device().Profile();
-    if (profile.consent) {
-        std::string error;
-        ConsentScript read = script;
-        if (ReadProfile(*profile.consent, read, error))
-            script = read;
-        else
-            Engine::Log::Error("Device profile \"consent\": " + error + "; the defaults are used");
-    }
+    ReadProfileInto(runtime.device().Profile().consent, script, &ReadProfile);
     if (runtime.folders().HasDataFolder()) {
         statePath = runtime.folders().DataFolder() / "consent.json";
         LoadStoredState();
@@ -158,8 +149,6 @@ ConsentPlatform::ConsentPlatform(Engine::Runtime& runtime)
                       " after an update, " + when + " on the " +
                       (script.update.delivery == Delivery::Worker ? "platform's thread" : "game thread"));
 }
-
-ConsentPlatform::~ConsentPlatform() { scheduler.Shutdown(); }
 
 ConsentPlatform& ConsentPlatform::Get() { return Engine::Runtime::Get().System<ConsentPlatform>(); }
 
@@ -260,12 +249,6 @@ std::optional<FormError> ConsentPlatform::FormBusy() const {
     return std::nullopt;
 }
 
-void ConsentPlatform::Record(const std::string& call, Engine::JsonValue args) {
-    // A call from another thread cannot read the clock; it is kept without a frame.
-    Stamp stamp = runtime.dispatch().IsGameThread() ? log.Now() : Stamp{-1, -1};
-    log.Append("consent", call, std::move(args), stamp);
-}
-
 void ConsentPlatform::Update(const ConsentRequestParameters& parameters, CompletionCallback onComplete) {
     updateParameters.push_back(parameters);
     Record("Update", ToJson(parameters));
@@ -275,13 +258,12 @@ void ConsentPlatform::Update(const ConsentRequestParameters& parameters, Complet
     if (!answer.privacyOptions)
         answer.privacyOptions = eea ? PrivacyOptionsRequirementStatus::Required : PrivacyOptionsRequirementStatus::NotRequired;
     auto result = std::make_shared<ConsentStatus>(ConsentStatus::Unknown);
-    SdkLog* records = &log;
     scheduler.Schedule(
         "Update", answer.timing, answer.delivery,
-        [records, answer, result, done = std::move(onComplete)](const Stamp& stamp) {
+        [this, answer, result, done = std::move(onComplete)](const Stamp& stamp) {
             Engine::JsonValue args = {{"error", ToJson(answer.error)}};
             if (!answer.error) args["status"] = ConsentStatusName(*result);
-            records->Append("consent", "Update.done", std::move(args), stamp);
+            Record("Update.done", std::move(args), stamp);
             if (done) done(answer.error);
         },
         [this, answer, result] {
@@ -368,11 +350,10 @@ void ConsentPlatform::SetPrivacyOptionsRequirementStatus(PrivacyOptionsRequireme
 
 void ConsentPlatform::Answer(const char* call, const FormAnswer& how, std::optional<FormError> error,
                              CompletionCallback done) {
-    SdkLog* records = &log;
     std::string name = std::string(call) + ".done";
     scheduler.Schedule(call, how.timing, how.delivery,
-                       [records, name, error, done = std::move(done)](const Stamp& stamp) {
-                           records->Append("consent", name, {{"error", ToJson(error)}}, stamp);
+                       [this, name, error, done = std::move(done)](const Stamp& stamp) {
+                           Record(name, {{"error", ToJson(error)}}, stamp);
                            if (done) done(error);
                        });
 }
@@ -381,13 +362,12 @@ void ConsentPlatform::LoadConsentForm(FormLoadCallback onLoaded) {
     Record("LoadConsentForm");
     FormAnswer answer = script.NextFormLoad();
     auto made = std::make_shared<std::shared_ptr<ConsentForm>>();
-    SdkLog* records = &log;
     scheduler.Schedule(
         "FormLoad", answer.timing, answer.delivery,
-        [records, answer, made, done = std::move(onLoaded)](const Stamp& stamp) {
+        [this, answer, made, done = std::move(onLoaded)](const Stamp& stamp) {
             Engine::JsonValue args = {{"error", ToJson(answer.error)}};
             if (*made) args["form"] = (*made)->Id();
-            records->Append("consent", "LoadConsentForm.done", std::move(args), stamp);
+            Record("LoadConsentForm.done", std::move(args), stamp);
             if (done) done(*made, answer.error);
         },
         [this, answer, made] {
@@ -460,15 +440,14 @@ void ConsentPlatform::ShowForm(const std::shared_ptr<ConsentForm>& form, Complet
     auto dismissal = std::make_shared<Dismissal>();
     shownDismissal = dismissal;
     FormAnswer how = script.NextFormDismiss();
-    SdkLog* records = &log;
     std::string name = std::string(call) + ".done";
     int formId = form->Id();
     shownAnswerId = scheduler.Schedule(
         "Dismiss", how.timing, how.delivery,
-        [records, name, formId, dismissal, done = std::move(onDismissed)](const Stamp& stamp) {
+        [this, name, formId, dismissal, done = std::move(onDismissed)](const Stamp& stamp) {
             Engine::JsonValue args = {{"form", formId}, {"error", ToJson(dismissal->error)}};
             if (dismissal->choice) args["choice"] = ChoiceName(*dismissal->choice);
-            records->Append("consent", name, std::move(args), stamp);
+            Record(name, std::move(args), stamp);
             if (done) done(dismissal->error);
         },
         [this, form, dismissal, how] {
@@ -512,9 +491,5 @@ bool ConsentPlatform::DismissFormWithError(const FormError& error) {
 
 bool ConsentPlatform::CompleteUpdate() { return scheduler.CompleteFirst("Update"); }
 bool ConsentPlatform::CompleteFormLoad() { return scheduler.CompleteFirst("FormLoad"); }
-
-void ConsentPlatform::BeginFrame() { scheduler.BeginFrame(); }
-void ConsentPlatform::EndFrame() { scheduler.EndFrame(); }
-void ConsentPlatform::Shutdown() { scheduler.Shutdown(); }
 
 }  // namespace Sdk::Consent

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/RuntimeSystem.h"
-#include "sdk/Scheduler.h"
-#include "sdk/SdkLog.h"
+#include "sdk/StandIn.h"
 #include "sdk/consent/ConsentForm.h"
 #include "sdk/consent/ConsentScript.h"
 #include "sdk/consent/ConsentTypes.h"
@@ -25,7 +23,7 @@ class Runtime;
 
 namespace Sdk::Consent {
 
-class ConsentPlatform : public Engine::RuntimeSystem {
+class ConsentPlatform : public StandIn {
 public:
     using CompletionCallback = std::function<void(const std::optional<FormError>& error)>;
     using FormLoadCallback =
@@ -33,7 +31,6 @@ public:
     enum class Choice { Consent, DoNotConsent, Close };
 
     explicit ConsentPlatform(Engine::Runtime& runtime);
-    ~ConsentPlatform() override;
 
     // The current runtime's platform (game thread).
     static ConsentPlatform& Get();
@@ -76,19 +73,12 @@ public:
     // What was asked, for tests.
     const std::vector<ConsentRequestParameters>& UpdateParameters() const { return updateParameters; }
     int ResetCount() const { return resets; }
-    Scheduler& Answers() { return scheduler; }
-    SdkLog& Records() { return log; }
-
-    void BeginFrame() override;
-    void EndFrame() override;
-    void Shutdown() override;
 
 private:
     struct Dismissal {
         std::optional<Choice> choice;
         std::optional<FormError> error;
     };
-    void Record(const std::string& call, Engine::JsonValue args = nullptr);
     // Consent kept in the data folder between launches, as the platform keeps it on the device.
     void LoadStoredState();
     void StoreState();
@@ -99,9 +89,6 @@ private:
     void ShowForm(const std::shared_ptr<ConsentForm>& form, CompletionCallback onDismissed, const char* call);
     void Answer(const char* call, const FormAnswer& how, std::optional<FormError> error, CompletionCallback done);
 
-    Engine::Runtime& runtime;
-    SdkLog& log;
-    Scheduler scheduler;
     mutable std::mutex stateMutex;
     ConsentStatus status = ConsentStatus::Unknown;
     std::optional<bool> canRequestAdsOverride;

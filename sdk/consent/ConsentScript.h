@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 
+#include "sdk/NextAnswer.h"
 #include "sdk/Timing.h"
 #include "sdk/consent/ConsentTypes.h"
 
@@ -42,18 +43,9 @@ struct ConsentScript {
     // A form shown once refuses to show again.
     bool singleUseForms = false;
 
-    UpdateAnswer NextUpdate() { return Next(updates, update); }
-    FormAnswer NextFormLoad() { return Next(formLoads, formLoad); }
-    FormAnswer NextFormDismiss() { return Next(formDismissals, formDismiss); }
-
-private:
-    template <typename Answer>
-    static Answer Next(std::deque<Answer>& queue, const Answer& fallback) {
-        if (queue.empty()) return fallback;
-        Answer next = queue.front();
-        queue.pop_front();
-        return next;
-    }
+    UpdateAnswer NextUpdate() { return NextAnswer(updates, update); }
+    FormAnswer NextFormLoad() { return NextAnswer(formLoads, formLoad); }
+    FormAnswer NextFormDismiss() { return NextAnswer(formDismissals, formDismiss); }
 };
 
 }  // namespace Sdk::Consent
