@@ -13,6 +13,10 @@
 using Sdk::Ads::InitializationStatus;
 
 namespace {
+
+struct ClosedTag {};
+struct ReadyTag {};
+
 Engine::Ref<AdMob_Manager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<AdMob_Manager>>(); }
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
@@ -33,19 +37,9 @@ void SendTimeToLoad(const std::string& dimension) {
 
 AdMob_Manager* AdMob_Manager::instance() { return Stored().Get(); }
 
-Engine::Event<>& AdMob_Manager::OnInterstitialAdClosed() {
-    static Engine::Event<> closed;
-    static const bool registered = Engine::StaticsRegistry::Register([] { closed.Clear(); });
-    (void)registered;
-    return closed;
-}
+Engine::Event<>& AdMob_Manager::OnInterstitialAdClosed() { return Engine::RuntimeStatic<Engine::Event<>, ClosedTag>(); }
 
-Engine::Event<>& AdMob_Manager::OnAdMobReady() {
-    static Engine::Event<> ready;
-    static const bool registered = Engine::StaticsRegistry::Register([] { ready.Clear(); });
-    (void)registered;
-    return ready;
-}
+Engine::Event<>& AdMob_Manager::OnAdMobReady() { return Engine::RuntimeStatic<Engine::Event<>, ReadyTag>(); }
 
 void AdMob_Manager::Awake() {
     if (Stored() && Stored().Get() != this) {

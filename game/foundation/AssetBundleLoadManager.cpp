@@ -12,8 +12,7 @@
 Engine::Ref<AssetBundleLoadManager> AssetBundleLoadManager::instance;
 
 namespace {
-[[maybe_unused]] const bool instanceReset =
-    Engine::StaticsRegistry::Register([] { AssetBundleLoadManager::instance.Reset(); });
+[[maybe_unused]] const bool instanceReset = Engine::ResetWhenRuntimeEnds(AssetBundleLoadManager::instance);
 
 // The desktop development run reads bundles from files as the editor does; the Android profile
 // takes the packaged-asset request.

@@ -10,6 +10,10 @@
 
 namespace {
 
+struct FinishedTag {};
+struct SuccessfulTag {};
+struct FailedTag {};
+
 Engine::Ref<CrossPlatformManager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<CrossPlatformManager>>(); }
 
 }  // namespace
@@ -17,24 +21,15 @@ Engine::Ref<CrossPlatformManager>& Stored() { return Engine::RuntimeStatic<Engin
 CrossPlatformManager* CrossPlatformManager::instance() { return Stored().Get(); }
 
 Engine::Event<>& CrossPlatformManager::OnStoreInitializeFinished() {
-    static Engine::Event<> event;
-    static const bool registered = Engine::StaticsRegistry::Register([] { event.Clear(); });
-    (void)registered;
-    return event;
+    return Engine::RuntimeStatic<Engine::Event<>, FinishedTag>();
 }
 
 Engine::Event<>& CrossPlatformManager::OnStoreInitializeSuccessful() {
-    static Engine::Event<> event;
-    static const bool registered = Engine::StaticsRegistry::Register([] { event.Clear(); });
-    (void)registered;
-    return event;
+    return Engine::RuntimeStatic<Engine::Event<>, SuccessfulTag>();
 }
 
 Engine::Event<const std::string&>& CrossPlatformManager::OnStoreInitializeFailed() {
-    static Engine::Event<const std::string&> event;
-    static const bool registered = Engine::StaticsRegistry::Register([] { event.Clear(); });
-    (void)registered;
-    return event;
+    return Engine::RuntimeStatic<Engine::Event<const std::string&>, FailedTag>();
 }
 
 StoreKind CrossPlatformManager::GetActiveStore() {

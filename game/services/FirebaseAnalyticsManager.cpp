@@ -3,10 +3,7 @@
 #include "engine/core/StaticsRegistry.h"
 
 std::vector<FirebaseAnalyticsManager::Sent>& FirebaseAnalyticsManager::Store() {
-    static std::vector<Sent> sent;
-    static const bool registered = Engine::StaticsRegistry::Register([] { sent.clear(); });
-    (void)registered;
-    return sent;
+    return Engine::RuntimeStatic<std::vector<Sent>>();
 }
 
 const std::vector<FirebaseAnalyticsManager::Sent>& FirebaseAnalyticsManager::SentSoFar() { return Store(); }

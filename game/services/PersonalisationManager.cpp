@@ -17,6 +17,9 @@ using Sdk::Consent::ConsentStatus;
 
 namespace {
 
+struct ScreenShowTag {};
+struct ScreenHideTag {};
+
 Engine::Ref<PersonalisationManager>& Stored() { return Engine::RuntimeStatic<Engine::Ref<PersonalisationManager>>(); }
 
 std::string Describe(const Sdk::Consent::FormError& error) {
@@ -28,17 +31,11 @@ std::string Describe(const Sdk::Consent::FormError& error) {
 PersonalisationManager* PersonalisationManager::instance() { return Stored().Get(); }
 
 Engine::Event<>& PersonalisationManager::OnRequestPersonalisationScreenShow() {
-    static Engine::Event<> event;
-    static const bool registered = Engine::StaticsRegistry::Register([] { event.Clear(); });
-    (void)registered;
-    return event;
+    return Engine::RuntimeStatic<Engine::Event<>, ScreenShowTag>();
 }
 
 Engine::Event<>& PersonalisationManager::OnRequestPersonalisationScreenHide() {
-    static Engine::Event<> event;
-    static const bool registered = Engine::StaticsRegistry::Register([] { event.Clear(); });
-    (void)registered;
-    return event;
+    return Engine::RuntimeStatic<Engine::Event<>, ScreenHideTag>();
 }
 
 void PersonalisationManager::SendStep(const std::string& step) {

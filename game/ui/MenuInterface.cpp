@@ -40,7 +40,7 @@ namespace {
 using Foundation::SaveData;
 
 // The kept time of day belongs to one run of the engine.
-[[maybe_unused]] const bool timeReset = Engine::StaticsRegistry::Register([] { MenuInterface::time = 7; });
+[[maybe_unused]] const bool timeReset = Engine::ResetWhenRuntimeEnds(MenuInterface::time);
 
 void SetActive(const Engine::Ref<Engine::GameObject>& object, bool active) {
     if (Engine::GameObject* go = object.Get()) go->SetActive(active);
