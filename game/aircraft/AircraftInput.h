@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Subscriptions.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "game/aircraft/IControllable.h"
 #include "game/aircraft/InputReader.h"
 #include "game/foundation/EventChannel.h"
 #include "game/foundation/FloatSO.h"
+#include "game/foundation/IControllable.h"
 #include "game/foundation/IControllableEventChannel.h"
 
 namespace Engine {

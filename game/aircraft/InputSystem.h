@@ -5,8 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/aircraft/IControllable.h"
 #include "game/aircraft/InputReader.h"
+#include "game/foundation/IControllable.h"
 #include "game/foundation/IControllableEventChannel.h"
 #include "game/foundation/SceneSingleton.h"
 

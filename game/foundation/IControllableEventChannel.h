@@ -1,7 +1,7 @@
 #pragma once
 // The control channel: raising it with a controllable hands the player's control to it.
-#include "game/aircraft/IControllable.h"
 #include "game/foundation/EventChannel.h"
+#include "game/foundation/IControllable.h"
 
 namespace Foundation::Events {
 

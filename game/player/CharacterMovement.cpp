@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/physics/CharacterController.h"
-#include "game/aircraft/IControllable.h"
+#include "game/foundation/IControllable.h"
 #include "game/missions/MissionInterface.h"
 
 namespace Game::Core {

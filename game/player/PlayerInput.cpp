@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistration.h"
 #include "engine/physics/CharacterController.h"
 #include "game/aircraft/CameraRotator.h"
+#include "game/aircraft/InputReader.h"
 #include "game/missions/MissionInterface.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/player/CharacterMovement.h"

@@ -15,8 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#include "game/aircraft/IControllable.h"
 #include "game/aircraft/InputReader.h"
+#include "game/foundation/IControllable.h"
 
 namespace AircraftTests {
 
