@@ -63,6 +63,23 @@ void AircraftControlInterface::HorizonPose(const Engine::Vector3& euler, float& 
     position = Engine::Vector3(q * std::sin(rad) * horizonC, q * horizonC * std::cos(rad), 0);
 }
 
+void AircraftControlInterface::Awake() {
+    SceneSingleton<AircraftControlInterface>::Awake();
+    if (!IsAlive() || Stored().Get() != this) return;
+    using Foundation::SaveData;
+    SaveData::OnControlMode().stickPanel.Subscribe(
+        this, [this](SaveData::ControlMode mode) { ShowStickPanel(mode == SaveData::ControlMode::joystick); });
+}
+
+void AircraftControlInterface::ShowStickPanel(bool shown) {
+    Engine::GameObject* pad = this->pad();
+    if (pad == nullptr) return;
+    Engine::Transform* parent = pad->transform()->parent();
+    Engine::Transform* grandparent = parent != nullptr ? parent->parent() : nullptr;
+    if (grandparent == nullptr) return;
+    grandparent->gameObject()->SetActive(shown);
+}
+
 void AircraftControlInterface::Start() {
     auto* globals = Core::GlobalVariables::FindInstance();
     // Without the game's globals there is no control channel: the instruments stay idle.

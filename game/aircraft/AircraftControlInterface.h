@@ -31,6 +31,7 @@ public:
     // The horizon plate's travel per degree of pitch.
     static constexpr float horizonC = 1.2666667f;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -98,6 +99,8 @@ public:
 private:
     void OnControlObject(Game::Control::IControllable* controllable);
     void OnDisconnect();
+    // The stick's panel is the object two levels above the pad.
+    void ShowStickPanel(bool shown);
     void UpdateInstruments();
     void Unhook();
 

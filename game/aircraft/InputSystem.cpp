@@ -10,7 +10,9 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
 #include "game/aircraft/AircraftControlInterface.h"
+#include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/Pad.h"
+#include "game/foundation/SaveData.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/ui/ButtonEvents.h"
 
@@ -23,6 +25,14 @@ void InputSystem::Awake() {
         channel->OnNotify.Subscribe(this, &InputSystem::SetController);
         subscribedChannel = channel;
     }
+    using Foundation::SaveData;
+    SaveData::OnControlMode().connection.Subscribe(this, [this](SaveData::ControlMode) { FollowControlMode(); });
+}
+
+void InputSystem::FollowControlMode() {
+    if (Game::Control::IControllable* current = controlObject())
+        if (Engine::GameObject* self = current->self())
+            if (auto* aircraft = self->GetComponent<Game::Control::AircraftInput>()) aircraft->UpdateControlConnection();
 }
 
 void InputSystem::OnDestroy() {

@@ -58,6 +58,8 @@ public:
     bool desktopControls = true;
 
 private:
+    // The connected aircraft reconnects so that it steers by the new mode.
+    void FollowControlMode();
     void FreeLook();
     void DesktopControls();
     bool OnDesktop() const;

@@ -12,11 +12,7 @@
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/JsonWriter.h"
-#include "game/aircraft/AircraftControlInterface.h"
-#include "game/aircraft/AircraftInput.h"
-#include "game/aircraft/InputSystem.h"
 #include "game/missions/MissionData.h"
-#include "game/ui/MenuInterface.h"
 
 namespace Foundation {
 namespace {
@@ -338,34 +334,25 @@ AERO_PLAIN_SETTER(SetHasShownRating, _hasShownRating, bool)
 AERO_PLAIN_SETTER(SetHasShownRepeatedRating, _hasShownRepeatedRating, bool)
 #undef AERO_PLAIN_SETTER
 
-void SaveData::ApplyControlModeToPanel() const {
-    // Find only: reading the mode must never create the cockpit panel.
-    auto* panel = Game::UI::AircraftControlInterface::FindInstance();
-    if (panel == nullptr) return;
-    Engine::GameObject* pad = panel->pad();
-    if (pad == nullptr) return;
-    Engine::Transform* parent = pad->transform()->parent();
-    Engine::Transform* grandparent = parent != nullptr ? parent->parent() : nullptr;
-    if (grandparent == nullptr) return;
-    grandparent->gameObject()->SetActive(_controlMode == ControlMode::joystick);
+void SaveData::ControlModeNotice::Clear() {
+    connection.Clear();
+    stickPanel.Clear();
+    tiltHelp.Clear();
 }
 
+SaveData::ControlModeNotice& SaveData::OnControlMode() { return Engine::RuntimeStatic<ControlModeNotice>(); }
+
 SaveData::ControlMode SaveData::controlMode() {
-    ApplyControlModeToPanel();
+    OnControlMode().stickPanel.Raise(_controlMode);
     return _controlMode;
 }
 
 void SaveData::SetControlMode(ControlMode value) {
     _controlMode = value;
-    if (auto* input = Game::Input::InputSystem::FindInstance()) {
-        if (Game::Control::IControllable* current = input->controlObject()) {
-            if (Engine::GameObject* self = current->self())
-                if (auto* aircraft = self->GetComponent<Game::Control::AircraftInput>()) aircraft->UpdateControlConnection();
-        }
-    }
-    ApplyControlModeToPanel();
-    if (auto* menu = Game::UI::MenuInterface::FindInstance())
-        if (Engine::GameObject* help = menu->tiltControlsHelp.Get()) help->SetActive(value == ControlMode::tilt);
+    ControlModeNotice& notice = OnControlMode();
+    notice.connection.Raise(value);
+    notice.stickPanel.Raise(value);
+    notice.tiltHelp.Raise(value);
     Save();
 }
 

@@ -20,6 +20,16 @@ namespace Foundation {
 class SaveData {
 public:
     enum class ControlMode { joystick = 0, tilt = 1 };
+    // How the mode reaches the controls, which subscribe to it: one event per step, raised in this order.
+    struct ControlModeNotice {
+        // Set: the connected aircraft follows the new mode.
+        Engine::Event<ControlMode> connection;
+        // Set and read: the cockpit shows the stick's panel in stick mode and hides it in tilt mode.
+        Engine::Event<ControlMode> stickPanel;
+        // Set: the menu shows the tilt help in tilt mode.
+        Engine::Event<ControlMode> tiltHelp;
+        void Clear();
+    };
     static constexpr const char* StorageKey = "LocalGameData";
     static constexpr const char* UnreadableKey = "LocalGameData_unreadable";
 
@@ -44,7 +54,9 @@ public:
     void SetMoney(int value);
     DictionaryIntInt& missions() { return _missions; }
     std::vector<int>& deliveryAgency() { return _deliveryAgency; }
-    // Reading also shows the cockpit stick's panel in stick mode and hides it in tilt mode.
+    // Static, so listeners outlive Reset(); emptied when the runtime ends.
+    static ControlModeNotice& OnControlMode();
+    // Reading also raises the stick panel's step.
     ControlMode controlMode();
     // The stored mode without the panel side effect.
     ControlMode controlModeValue() const { return _controlMode; }
@@ -88,8 +100,6 @@ public:
     static std::shared_ptr<SaveData> FromText(const std::string& text);
 
 private:
-    void ApplyControlModeToPanel() const;
-
     std::vector<std::string> _unlockedPlanes{"Cessna 172"};
     int _stars = 0;
     std::vector<int> _starsCollected;

@@ -81,6 +81,15 @@ float MenuInterface::NextLoadingBarValue(float bar, float progress, float dt, fl
     return std::min(next, 1.0f);
 }
 
+void MenuInterface::Awake() {
+    SceneSingleton<MenuInterface>::Awake();
+    if (!IsAlive() || Stored().Get() != this) return;
+    SaveData::OnControlMode().tiltHelp.Subscribe(
+        this, [this](SaveData::ControlMode mode) { ShowTiltHelp(mode == SaveData::ControlMode::tilt); });
+}
+
+void MenuInterface::ShowTiltHelp(bool shown) { SetActive(tiltControlsHelp, shown); }
+
 void MenuInterface::Start() {
     if (Engine::Button* button = play.Get()) button->onClick.AddListener(this, &MenuInterface::PlayGame);
     if (Engine::Toggle* toggle = tiltToSteer.Get()) toggle->onValueChanged.AddListener(this, &MenuInterface::SetTilt);

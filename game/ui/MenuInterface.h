@@ -29,6 +29,7 @@ public:
     static constexpr const char* MusicGroupParameter = "MusicParentVolume";
     static constexpr const char* MainMenuGroupParameter = "MainMenuVolume";
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -117,6 +118,7 @@ private:
     void SetMix(float effects, float music, float mainMenu);
     void SetMixerParameter(const char* name, float decibels);
     void ShowSensitivityForMode();
+    void ShowTiltHelp(bool shown);
     void SetGraphics(float tier);
     void ZeroControlledYokes();
     Engine::Routine EnterGameRoutine();

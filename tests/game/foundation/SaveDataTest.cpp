@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -237,6 +239,31 @@ TEST_F(SaveDataTest, ControlModeSwitchesTheStickPanelAndTiltHelp) {
     save->SetControlMode(SaveData::ControlMode::joystick);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_FALSE(help->activeSelf());
+}
+
+TEST_F(SaveDataTest, ControlModeReachesTheControlsInOrderBetweenStoringAndWriting) {
+    auto save = SaveData::instance();
+    std::vector<std::string> heard;
+    auto listener = [&](std::string step) {
+        return [&, step](SaveData::ControlMode mode) {
+            heard.push_back(step + " " + std::to_string(static_cast<int>(mode)) + ", stored " +
+                            std::to_string(static_cast<int>(save->controlModeValue())) + ", written " +
+                            StoredJson()["_controlMode"].dump());
+        };
+    };
+    // Subscribed against the order they must be heard in, so that order cannot come from subscribing.
+    SaveData::OnControlMode().tiltHelp.Subscribe(listener("help"));
+    SaveData::OnControlMode().stickPanel.Subscribe(listener("panel"));
+    SaveData::OnControlMode().connection.Subscribe(listener("connection"));
+
+    save->SetControlMode(SaveData::ControlMode::tilt);
+    EXPECT_EQ(heard, (std::vector<std::string>{"connection 1, stored 1, written 0", "panel 1, stored 1, written 0",
+                                               "help 1, stored 1, written 0"}));
+    EXPECT_EQ(StoredJson()["_controlMode"], 1);
+
+    heard.clear();
+    EXPECT_EQ(save->controlMode(), SaveData::ControlMode::tilt);
+    EXPECT_EQ(heard, (std::vector<std::string>{"panel 1, stored 1, written 1"}));
 }
 
 TEST_F(SaveDataTest, ControlModeWithoutACockpitCreatesNothing) {
