@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistration.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {
@@ -27,23 +28,7 @@ AERO_TYPE(Engine::SceneLighting, "Engine.SceneLighting", Engine::Component) {
     t.Field("sun", &SceneLighting::sun);
 }
 
-void SceneLighting::Apply(RenderSettings& s) const {
-    s.ambientSkyColour = ambientSkyColour;
-    s.ambientEquatorColour = ambientEquatorColour;
-    s.ambientGroundColour = ambientGroundColour;
-    s.ambientIntensity = ambientIntensity;
-    s.fog = fog;
-    s.fogColour = fogColour;
-    s.fogMode = fogMode;
-    s.fogDensity = fogDensity;
-    s.fogStartDistance = fogStartDistance;
-    s.fogEndDistance = fogEndDistance;
-    s.skyTopColour = skyTopColour;
-    s.skyHorizonColour = skyHorizonColour;
-    s.skyBottomColour = skyBottomColour;
-    s.skybox = skybox;
-    s.sun = sun;
-}
+void SceneLighting::Apply(RenderSettings& settings) const { static_cast<Lighting&>(settings) = *this; }
 
 void SceneLighting::OnEnable() {
     if (RenderSystem* system = RenderSystem::Current()) Apply(system->settings());
