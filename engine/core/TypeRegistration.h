@@ -113,6 +113,11 @@ bool TypeRegistry::AddRecord(const std::string& name, void (*build)(TypeBuilder<
         ::Engine::TypeRegistry::Global().Add<Cls, Base>(Name, &AERO_CONCAT(aeroBuild_, __LINE__)); \
     static void AERO_CONCAT(aeroBuild_, __LINE__)([[maybe_unused]] ::Engine::TypeBuilder<Cls>& t)
 
+// A second name for a registered type, for content that names it either way.
+#define AERO_TYPE_ALIAS(Cls, Name)                                            \
+    [[maybe_unused]] static const bool AERO_CONCAT(aeroAlias_, __LINE__) = \
+        ::Engine::TypeRegistry::Global().AddAlias(Name, std::type_index(typeid(Cls)))
+
 // A plain value record read from content (copied by value).
 #define AERO_RECORD(Cls, Name)                                                                        \
     static void AERO_CONCAT(aeroBuild_, __LINE__)(::Engine::TypeBuilder<Cls>& t);                    \

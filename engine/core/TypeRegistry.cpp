@@ -20,6 +20,11 @@ void TypeRegistry::AddInfo(std::unique_ptr<TypeInfo> info) {
     finalised = false;
 }
 
+bool TypeRegistry::AddAlias(const std::string& alias, std::type_index type) {
+    aliases.insert_or_assign(alias, type);
+    return true;
+}
+
 void TypeRegistry::Finalise() {
     if (finalised) return;
     finalised = true;
@@ -83,8 +88,9 @@ void TypeRegistry::Finalise() {
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
     Finalise();
-    auto it = byName.find(name);
-    return it == byName.end() ? nullptr : it->second.get();
+    if (auto it = byName.find(name); it != byName.end()) return it->second.get();
+    auto alias = aliases.find(name);
+    return alias == aliases.end() ? nullptr : Find(alias->second);
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) {

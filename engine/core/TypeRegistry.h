@@ -62,6 +62,8 @@ public:
     bool Add(const std::string& name, void (*build)(TypeBuilder<T>&));
     template <typename T>
     bool AddRecord(const std::string& name, void (*build)(TypeBuilder<T>&));
+    // A second name a registered type is found under; the type keeps its own name.
+    bool AddAlias(const std::string& alias, std::type_index type);
     template <typename E>
     bool AddEnum(std::vector<std::pair<std::string, int>> members) {
         enums[std::type_index(typeid(E))] = EnumInfo{std::move(members)};
@@ -79,6 +81,7 @@ private:
     void Finalise();
     std::map<std::string, std::unique_ptr<TypeInfo>> byName;
     std::map<std::type_index, TypeInfo*> byType;
+    std::map<std::string, std::type_index> aliases;
     std::map<std::type_index, EnumInfo> enums;
     bool finalised = false;
 };

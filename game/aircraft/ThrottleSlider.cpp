@@ -25,3 +25,4 @@ AERO_TYPE(Foundation::OnScreen::ThrottleSlider, "Foundation.OnScreen.ThrottleSli
     t.Field("neutralPoint", &Foundation::OnScreen::ThrottleSlider::neutralPoint);
     t.Field("slider", &Foundation::OnScreen::ThrottleSlider::slider);
 }
+AERO_TYPE_ALIAS(Foundation::OnScreen::ThrottleSlider, "Foundation.OnScreen.OnScreenSlider");

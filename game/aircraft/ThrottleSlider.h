@@ -1,5 +1,6 @@
 #pragma once
-// The cockpit throttle's spring-back: let go below the neutral point, it returns to neutral; above, it stays.
+// The throttle's spring-back: let go below the neutral point, it returns to neutral; above, it stays. The cockpit's
+// and the on-screen slider are one and the same, registered under both names.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"

@@ -4,12 +4,12 @@
 
 #include "AircraftFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Slider.h"
 #include "game/aircraft/AircraftThrottleSetter.h"
 #include "game/aircraft/CamSwitchButton.h"
 #include "game/aircraft/CharacterControl.h"
-#include "game/aircraft/OnScreenSlider.h"
 #include "game/aircraft/OnScreenStickC.h"
 #include "game/aircraft/Pad.h"
 #include "game/aircraft/ThrottleSlider.h"
@@ -140,18 +140,17 @@ struct ThrottleTest : AircraftTests::AircraftFixture {
 };
 
 TEST_F(ThrottleTest, LettingGoBelowNeutralSpringsBackAboveItStays) {
-    for (int kind = 0; kind < 2; ++kind) {
-        SCOPED_TRACE(kind == 0 ? "ThrottleSlider" : "OnScreenSlider");
-        Component* spring = nullptr;
-        if (kind == 0) {
-            auto* s = sliderObject->AddComponent<Foundation::OnScreen::ThrottleSlider>();
-            s->neutralPoint = neutral.get();
-            spring = s;
-        } else {
-            auto* s = sliderObject->AddComponent<Foundation::OnScreen::OnScreenSlider>();
-            s->neutralPoint = neutral.get();
-            spring = s;
-        }
+    // Made by name, as a scene names them.
+    for (const char* name : {"Foundation.OnScreen.ThrottleSlider", "Foundation.OnScreen.OnScreenSlider"}) {
+        SCOPED_TRACE(name);
+        const TypeInfo* type = TypeRegistry::Global().Find(name);
+        ASSERT_NE(type, nullptr);
+        std::unique_ptr<Object> made = type->create();
+        auto* spring = dynamic_cast<Foundation::OnScreen::ThrottleSlider*>(made.get());
+        ASSERT_NE(spring, nullptr);
+        made.release();
+        sliderObject->AttachComponent(std::unique_ptr<Component>(spring));
+        spring->neutralPoint = neutral.get();
         PressAndRelease(560);  // 0.1: reverse thrust
         EXPECT_NEAR(slider->value(), 0.2f, 1e-5);
         PressAndRelease(700);  // 0.8: forward
