@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "tests/engine/io/TempFolder.h"
 #include "tests/layering/IncludeChecker.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -11,7 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
 #include "sdk/consent/ConsentPlatform.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Sdk;
 using namespace Sdk::Consent;
@@ -514,8 +513,9 @@ TEST(ConsentProfileTest, DeviceProfileSetsTheDefaultsOfARun) {
 }
 
 TEST(ConsentSdkLogTest, CallsAreAppendedToTheDataFolderAsJsonLines) {
-    std::string dir = (std::filesystem::temp_directory_path() / "aerodrome-sdklog-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    TestSupport::TempFolder folder;
+    std::string dir = folder.Path().string();
+    ASSERT_FALSE(dir.empty());
     {
         Engine::Runtime rt{Options(dir)};
         auto& consent = rt.System<ConsentPlatform>();
@@ -535,7 +535,6 @@ TEST(ConsentSdkLogTest, CallsAreAppendedToTheDataFolderAsJsonLines) {
     EXPECT_EQ(lines[1]["frame"], 1);
     EXPECT_EQ(lines[2]["call"], "GetConsentStatus");
     EXPECT_EQ(lines[2]["args"]["result"], "NotRequired");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -103,7 +103,8 @@ TEST(AudioClip, RejectsWhatItCannotDecode) {
 }
 
 TEST(AudioClip, LoadsFromContentAndNamesAMissingFile) {
-    fs::path root = fs::temp_directory_path() / ("aero-audio-" + std::to_string(::getpid()));
+    TestSupport::TempFolder folder;
+    fs::path root = folder.Path();
     fs::create_directories(root / "sounds");
     std::string pcm;
     for (int i = 0; i < 800; ++i) Put16(pcm, 0);
@@ -134,7 +135,6 @@ TEST(AudioClip, LoadsFromContentAndNamesAMissingFile) {
     EXPECT_FALSE(clip->isPlaceholder());
     source->Play();
     EXPECT_FALSE(source->isPlaying());
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "engine/io/Files.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;

@@ -1,7 +1,5 @@
 #include "tests/engine/core/CoreFixture.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 
 #include "engine/core/TypeRegistration.h"
@@ -52,16 +50,8 @@ std::vector<std::string> CoreFixture::Calls(bool withFrameSteps) const {
     return out;
 }
 
-ProjectFixture::ProjectFixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "aerodrome-core-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) root = pattern;
-}
-
-ProjectFixture::~ProjectFixture() {
-    rt.reset();
-    std::error_code ec;
-    if (!root.empty()) std::filesystem::remove_all(root, ec);
-}
+// The runtime lets go of the folder before it is removed.
+ProjectFixture::~ProjectFixture() { rt.reset(); }
 
 void ProjectFixture::Write(const std::string& relative, const std::string& text) {
     std::filesystem::path path = root / relative;

@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/Transform.h"
+#include "tests/support/TempFolder.h"
 
 namespace CoreTests {
 
@@ -173,13 +174,13 @@ private:
 // A fixture with a content folder of its own: build.json and scene files written by the test.
 class ProjectFixture : public CoreFixture {
 public:
-    ProjectFixture();
     ~ProjectFixture() override;
     void Write(const std::string& relative, const std::string& text);
     // Writes build.json and starts a runtime that reads it.
     void StartProject(const std::string& buildJson);
 
-    std::filesystem::path root;
+    TestSupport::TempFolder folder;
+    std::filesystem::path root = folder.Path();
 };
 
 }  // namespace CoreTests

@@ -4,7 +4,7 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "engine/io/Files.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "engine/io/Files.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;

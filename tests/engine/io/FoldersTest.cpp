@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/io/Folders.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;

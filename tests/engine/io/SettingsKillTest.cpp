@@ -5,8 +5,8 @@
 #include "engine/core/Json.h"
 #include "engine/io/Files.h"
 #include "engine/io/SqliteSettingsStore.h"
-#include "tests/engine/io/KillHarness.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/KillHarness.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 

@@ -5,7 +5,7 @@
 
 #include "engine/io/MemorySettingsStore.h"
 #include "engine/io/SqliteSettingsStore.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace Engine;
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 
-#include "../../engine/io/TempFolder.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleCreateRequest.h"
 #include "engine/bundles/AssetBundleRequest.h"
@@ -26,6 +25,7 @@
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"
 #include "game/foundation/StreamableObjectContainer.h"
+#include "tests/support/TempFolder.h"
 
 using Engine::LogLevel;
 using Foundation::LevelManager;

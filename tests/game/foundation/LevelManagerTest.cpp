@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "../../engine/io/TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Finds.h"
@@ -12,6 +9,7 @@
 #include "game/foundation/TimeCycle.h"
 #include "game/missions/MissionData.h"
 #include "game/missions/MissionInterface.h"
+#include "tests/support/ProjectFolder.h"
 
 using Foundation::LevelManager;
 
@@ -19,36 +17,25 @@ namespace {
 
 // A small project: the menu scene, the four game scenes and two mission-index scenes.
 struct LevelManagerTest : ::testing::Test {
-    TestSupport::TempFolder folder;
+    TestSupport::ProjectFolder project;
     std::unique_ptr<Engine::Runtime> rt;
     std::shared_ptr<Engine::CapturingLogSink> sink = std::make_shared<Engine::CapturingLogSink>();
     Engine::Log::SinkHandle handle{sink};
     LevelManager* level = nullptr;
 
-    void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
     void SetUp() override {
         Engine::Log::SetStderrEnabled(false);
-        Write("build.json", R"({"scenes": [
-            {"index": 0, "name": "menu", "path": "menu.json"},
-            {"index": 1, "name": "environment", "path": "environment.json"},
-            {"index": 2, "name": "core", "path": "core.json"},
-            {"index": 3, "name": "missions", "path": "missions.json"},
-            {"index": 4, "name": "aircrafts", "path": "aircrafts.json"},
+        project.Write("build.json", R"({"scenes": [)" + TestSupport::ProjectFolder::LevelFlowSceneList() + R"(,
             {"index": 5, "name": "Mission 1", "path": "mission1.json"},
             {"index": 6, "name": "Cutscene", "path": "mission1.json"}]})");
-        Write("menu.json", R"({"objects": [{"name": "Level", "components": [{"type": "Foundation.LevelManager"}]}]})");
-        Write("environment.json", R"({"objects": [{"name": "S_Environment"}]})");
-        Write("core.json", R"({"objects": [{"name": "S_Core"},
+        project.WriteLevelFlowScenes();
+        // Here the core scene also holds the mission screen with its continue button.
+        project.Write("core.json", R"({"objects": [{"name": "S_Core"},
             {"id": "continue", "name": "Continue", "components": [{"type": "Engine.Button"}]},
             {"name": "Mission Interface", "components": [{"type": "Game.UI.MissionInterface",
                 "fields": {"_continue": {"ref": "continue", "type": "Engine.Button"}}}]}]})");
-        Write("missions.json", R"({"objects": [{"name": "Missions"}]})");
-        Write("aircrafts.json", R"({"objects": [{"name": "Planes"}]})");
-        Write("mission1.json", R"({"objects": [{"name": "Mission Root"}]})");
-        Engine::RuntimeOptions o;
-        o.contentRoot = folder.Path().string();
-        o.loadFirstScene = true;
-        rt = std::make_unique<Engine::Runtime>(std::move(o));
+        project.Write("mission1.json", R"({"objects": [{"name": "Mission Root"}]})");
+        rt = project.Start();
         rt->Step();
         level = LevelManager::Instance();
     }

@@ -2,12 +2,12 @@
 
 #include <random>
 
-#include "../../engine/io/KillHarness.h"
-#include "../../engine/io/TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/SqliteSettingsStore.h"
 #include "game/foundation/SaveData.h"
+#include "tests/support/KillHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

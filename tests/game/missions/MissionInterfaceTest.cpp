@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../../engine/io/TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -16,6 +15,7 @@
 #include "game/missions/MissionUIMarker.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/player/PlayerLocationManager.h"
+#include "tests/support/ProjectFolder.h"
 
 using Game::UI::MissionInterface;
 using Game::UI::MissionUIMarker;
@@ -25,23 +25,20 @@ namespace {
 // The menu scene with the level flow, a mission scene at index 5, and the mission screen built from
 // a scene file the way the core scene authors it.
 struct MissionInterfaceTest : ::testing::Test {
-    TestSupport::TempFolder folder;
+    TestSupport::ProjectFolder project;
     std::unique_ptr<Engine::Runtime> rt;
     Foundation::LevelManager* level = nullptr;
     MissionInterface* screen = nullptr;
 
-    void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
     void SetUp() override {
         Engine::Log::SetStderrEnabled(false);
-        Write("build.json", R"({"scenes": [
+        project.Write("build.json", R"({"scenes": [
             {"index": 0, "name": "menu", "path": "menu.json"},
             {"index": 5, "name": "Mission 1", "path": "mission1.json"}]})");
-        Write("menu.json", R"({"objects": [{"name": "Level", "components": [{"type": "Foundation.LevelManager"}]}]})");
-        Write("mission1.json", R"({"objects": [{"name": "Mission Root"}]})");
-        Engine::RuntimeOptions o;
-        o.contentRoot = folder.Path().string();
-        o.loadFirstScene = true;
-        rt = std::make_unique<Engine::Runtime>(std::move(o));
+        project.Write("menu.json",
+                      R"({"objects": [{"name": "Level", "components": [{"type": "Foundation.LevelManager"}]}]})");
+        project.Write("mission1.json", R"({"objects": [{"name": "Mission Root"}]})");
+        rt = project.Start();
         rt->Step();
         level = Foundation::LevelManager::Instance();
     }

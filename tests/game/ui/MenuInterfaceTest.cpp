@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
-#include "../../engine/io/TempFolder.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
@@ -29,6 +26,7 @@
 #include "game/missions/MissionInterface.h"
 #include "game/services/FirebaseAnalyticsManager.h"
 #include "game/ui/MenuInterface.h"
+#include "tests/support/ProjectFolder.h"
 
 using Foundation::LevelManager;
 using Foundation::SaveData;
@@ -45,7 +43,7 @@ float Db(Engine::AudioMixer* mixer, const std::string& name) {
 // A small project with the authored mixer, the menu scene (level flow only) and the four game scenes;
 // the menu's widgets are built in code so each test can leave out what it needs to.
 struct MenuInterfaceTest : ::testing::Test {
-    TestSupport::TempFolder folder;
+    TestSupport::ProjectFolder project;
     std::unique_ptr<Engine::Runtime> rt;
     std::shared_ptr<Engine::CapturingLogSink> sink = std::make_shared<Engine::CapturingLogSink>();
     Engine::Log::SinkHandle handle{sink};
@@ -70,29 +68,13 @@ struct MenuInterfaceTest : ::testing::Test {
     Engine::Toggle* leftHanded = nullptr;
     Engine::ToggleGroup* modeGroup = nullptr;
 
-    void Write(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories((folder / name).parent_path());
-        std::ofstream(folder / name) << text;
-    }
     void SetUp() override {
         Engine::Log::SetStderrEnabled(false);
-        Write("build.json", R"({"tags": ["Player"], "scenes": [
-            {"index": 0, "name": "menu", "path": "menu.json"},
-            {"index": 1, "name": "environment", "path": "environment.json"},
-            {"index": 2, "name": "core", "path": "core.json"},
-            {"index": 3, "name": "missions", "path": "missions.json"},
-            {"index": 4, "name": "aircrafts", "path": "aircrafts.json"}]})");
-        Write("menu.json", R"({"objects": [{"name": "Level", "components": [{"type": "Foundation.LevelManager"}]}]})");
-        Write("environment.json", R"({"objects": [{"name": "S_Environment"}]})");
-        Write("core.json", R"({"objects": [{"name": "S_Core"}]})");
-        Write("missions.json", R"({"objects": [{"name": "Missions"}]})");
-        Write("aircrafts.json", R"({"objects": [{"name": "Planes"}]})");
-        std::filesystem::create_directories(folder / "assets");
-        std::filesystem::copy_file(std::string(AERODROME_SOURCE_DIR) + "/content/assets/mixer.json", folder / "assets/mixer.json");
-        Engine::RuntimeOptions o;
-        o.contentRoot = folder.Path().string();
-        o.loadFirstScene = true;
-        rt = std::make_unique<Engine::Runtime>(std::move(o));
+        project.Write("build.json", R"({"tags": ["Player"], "scenes": [)" +
+                                        TestSupport::ProjectFolder::LevelFlowSceneList() + "]}");
+        project.WriteLevelFlowScenes();
+        project.CopyContent("assets/mixer.json");
+        rt = project.Start();
         rt->Step();
         level = LevelManager::Instance();
         mixer = rt->assets().Load<Engine::AudioMixer>("assets/mixer.json");
