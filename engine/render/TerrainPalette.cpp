@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/math/Mathf.h"
 
 namespace Engine {

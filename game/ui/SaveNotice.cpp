@@ -1,7 +1,7 @@
 #include "game/ui/SaveNotice.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeRegistration.h"
 
 namespace Game::UI {
 

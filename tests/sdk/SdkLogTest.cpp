@@ -6,7 +6,7 @@
 
 #include "engine/core/Runtime.h"
 #include "sdk/SdkLog.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 

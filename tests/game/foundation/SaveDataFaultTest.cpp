@@ -10,9 +10,9 @@
 #include <memory>
 #include <random>
 
-#include "../../engine/io/FaultIsolation.h"
-#include "../../engine/io/KillHarness.h"
-#include "../../engine/io/TempFolder.h"
+#include "tests/support/FaultIsolation.h"
+#include "tests/support/KillHarness.h"
+#include "tests/support/TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"

@@ -3,12 +3,14 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/SqliteSettingsStore.h"
 #include "game/foundation/SaveData.h"
 #include "game/ui/SaveNotice.h"
-#include "tests/engine/io/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
