@@ -1,5 +1,7 @@
 #include "sdk/StandIn.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -26,5 +28,18 @@ void StandIn::ReportProfileError(const std::string& error) const {
 void StandIn::BeginFrame() { scheduler.BeginFrame(); }
 void StandIn::EndFrame() { scheduler.EndFrame(); }
 void StandIn::Shutdown() { scheduler.Shutdown(); }
+
+bool StandIn::IsObjectOf(const Engine::JsonValue& json, std::span<const char* const> known, std::string& error) {
+    if (!json.is_object()) {
+        error = "must be an object";
+        return false;
+    }
+    for (const auto& item : json.items())
+        if (std::find(known.begin(), known.end(), item.key()) == known.end()) {
+            error = "unknown member \"" + item.key() + "\"";
+            return false;
+        }
+    return true;
+}
 
 }  // namespace Sdk

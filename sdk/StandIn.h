@@ -2,6 +2,7 @@
 // What every SDK stand-in shares: its answers held by a scheduler until due, its calls and answers kept in the
 // SDK log under its name, and its script taken from the device profile.
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/core/Json.h"
@@ -47,6 +48,9 @@ protected:
         else
             ReportProfileError(error);
     }
+
+    // A profile member is an object naming only `known` members; otherwise `error` says what is wrong.
+    static bool IsObjectOf(const Engine::JsonValue& json, std::span<const char* const> known, std::string& error);
 
     Engine::Runtime& runtime;
     SdkLog& log;

@@ -250,21 +250,7 @@ bool ContentLoader::BuildObjects(const JsonValue& document, const std::string& f
         // Fields, now that every object and component exists.
         for (auto& p : pending) {
             ctx.objectName = p.objectName;
-            void* self = p.info->castFromObject(p.component);
-            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-                ctx.pointer = p.pointer + "/" + it.key();
-                ctx.fieldName = it.key();
-                const FieldInfo* field = p.info->FindField(it.key());
-                if (field == nullptr) {
-                    ctx.Warning("unknown field of " + p.info->name);
-                    continue;
-                }
-                try {
-                    field->read(self, it.value(), ctx);
-                } catch (const std::exception& e) {
-                    ctx.Error(std::string("cannot read the value: ") + e.what());
-                }
-            }
+            ReadFields(*p.info, p.info->castFromObject(p.component), *p.fields, p.pointer, ctx);
         }
     } catch (const std::exception& e) {
         ctx.Error(std::string("cannot read the value: ") + e.what());
@@ -281,6 +267,25 @@ bool ContentLoader::BuildObjects(const JsonValue& document, const std::string& f
         return false;
     }
     return true;
+}
+
+// One field that cannot be read is reported and the rest are still read, so one load names every fault.
+void ContentLoader::ReadFields(const TypeInfo& info, void* self, const JsonValue& fields, const std::string& pointer,
+                               LoadContext& ctx) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        ctx.pointer = pointer + "/" + it.key();
+        ctx.fieldName = it.key();
+        const FieldInfo* field = info.FindField(it.key());
+        if (field == nullptr) {
+            ctx.Warning("unknown field of " + info.name);
+            continue;
+        }
+        try {
+            field->read(self, it.value(), ctx);
+        } catch (const std::exception& e) {
+            ctx.Error(std::string("cannot read the value: ") + e.what());
+        }
+    }
 }
 
 std::unique_ptr<Asset> ContentLoader::BuildAsset(const JsonValue& document, const std::string& file,
@@ -317,21 +322,7 @@ std::unique_ptr<Asset> ContentLoader::BuildAsset(const JsonValue& document, cons
                 errors.push_back(file + ": \"fields\" must be an object");
                 return nullptr;
             }
-            void* self = info->castFromObject(asset);
-            for (auto it = f->begin(); it != f->end(); ++it) {
-                ctx.pointer = "/fields/" + it.key();
-                ctx.fieldName = it.key();
-                const FieldInfo* field = info->FindField(it.key());
-                if (field == nullptr) {
-                    ctx.Warning("unknown field of " + info->name);
-                    continue;
-                }
-                try {
-                    field->read(self, it.value(), ctx);
-                } catch (const std::exception& e) {
-                    ctx.Error(std::string("cannot read the value: ") + e.what());
-                }
-            }
+            ReadFields(*info, info->castFromObject(asset), *f, "/fields", ctx);
         }
     } catch (const std::exception& e) {
         ctx.Error(std::string("cannot read the value: ") + e.what());

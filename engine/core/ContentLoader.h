@@ -14,6 +14,7 @@ class Asset;
 class GameObject;
 class Runtime;
 class Scene;
+struct TypeInfo;
 
 struct JsonFile {
     bool ok = false;
@@ -35,6 +36,9 @@ public:
     std::unique_ptr<Asset> BuildAsset(const JsonValue& document, const std::string& file, std::vector<std::string>& errors);
 
 private:
+    static void ReadFields(const TypeInfo& info, void* self, const JsonValue& fields, const std::string& pointer,
+                           LoadContext& ctx);
+
     Runtime& runtime;
 };
 

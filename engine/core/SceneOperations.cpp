@@ -70,13 +70,18 @@ Scene* SceneOperations::CreateScene(const std::string& name, int buildIndex) {
 
 Scene* SceneOperations::LoadSceneFromJson(const JsonValue& document, const std::string& name, int buildIndex,
                                   std::vector<std::string>* errorsOut) {
-    auto owned = std::make_unique<Scene>(buildIndex, name, name);
-    Scene* scene = AddLoadedScene(std::move(owned));
-    std::vector<GameObject*> roots;
+    Scene* scene = AddLoadedScene(std::make_unique<Scene>(buildIndex, name, name));
     std::vector<std::string> errors;
-    bool ok = runtime.loader().BuildObjects(document, name, *scene, roots, errors);
+    Scene* built = BuildAndActivate(scene, document, name, errors);
     if (errorsOut) *errorsOut = errors;
-    if (!ok) {
+    return built;
+}
+
+// Builds a newly added scene's objects and brings them to life; on a content error the scene goes again.
+Scene* SceneOperations::BuildAndActivate(Scene* scene, const JsonValue& document, const std::string& file,
+                                         std::vector<std::string>& errors) {
+    std::vector<GameObject*> roots;
+    if (!runtime.loader().BuildObjects(document, file, *scene, roots, errors)) {
         for (auto& e : errors) Log::Error(e);
         UnloadNow(scene);
         return nullptr;
@@ -205,21 +210,10 @@ bool SceneOperations::AdvanceOperation(SceneOperation& op) {
 Scene* SceneOperations::ActivateLoadedScene(SceneOperation& op) {
     const SceneEntry* entry = runtime.project().SceneByIndex(op.buildIndex);
     Scene* scene = AddLoadedScene(std::make_unique<Scene>(op.buildIndex, entry->name, entry->path));
-    std::vector<GameObject*> roots;
     std::vector<std::string> errors;
-    if (!runtime.loader().BuildObjects(op.document, entry->path, *scene, roots, errors)) {
-        for (auto& e : errors) Log::Error(e);
-        contentFailure = errors.empty() ? "scene failed to load" : errors.front();
-        UnloadNow(scene);
-        return nullptr;
-    }
-    scene->live = true;
-    for (GameObject* root : roots)
-        if (root->IsAlive() && root->activeSelf()) runtime.ActivateTree(root);
-    // A scene load is a natural moment to try again the settings writes the store could not make.
-    runtime.settings().RetryHeldWrites();
-    runtime.sceneLoaded.Raise(scene);
-    return scene;
+    Scene* built = BuildAndActivate(scene, op.document, entry->path, errors);
+    if (built == nullptr) contentFailure = errors.empty() ? "scene failed to load" : errors.front();
+    return built;
 }
 
 void SceneOperations::UnloadNow(Scene* scene) {

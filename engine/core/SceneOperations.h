@@ -61,6 +61,8 @@ private:
 
     bool AdvanceOperation(SceneOperation& op);
     Scene* ActivateLoadedScene(SceneOperation& op);
+    Scene* BuildAndActivate(Scene* scene, const JsonValue& document, const std::string& file,
+                            std::vector<std::string>& errors);
     void UnloadNow(Scene* scene);
     Scene* AddLoadedScene(std::unique_ptr<Scene> scene);
 

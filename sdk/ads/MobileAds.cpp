@@ -163,17 +163,9 @@ bool ReadPerUnit(const Engine::JsonValue& value, const Entry& fallback, std::map
 }  // namespace
 
 bool MobileAds::ReadProfile(const Engine::JsonValue& json, AdsScript& into, std::string& error) {
-    if (!json.is_object()) {
-        error = "must be an object";
-        return false;
-    }
     static const char* const known[] = {"initDelay", "nullStatus", "adapters", "loadDelay", "load",
                                         "show",      "units",      "shows",    "inspectorError"};
-    for (const auto& [key, value] : json.items())
-        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
-            error = "unknown member \"" + key + "\"";
-            return false;
-        }
+    if (!IsObjectOf(json, known, error)) return false;
     // Defaults before the per-unit lists, which start from them.
     for (const char* key : known) {
         const Engine::JsonValue* value = Engine::Json::Find(json, key);

@@ -153,18 +153,10 @@ ConsentPlatform::ConsentPlatform(Engine::Runtime& runtime) : StandIn(runtime, "c
 ConsentPlatform& ConsentPlatform::Get() { return Engine::Runtime::Get().System<ConsentPlatform>(); }
 
 bool ConsentPlatform::ReadProfile(const Engine::JsonValue& json, ConsentScript& into, std::string& error) {
-    if (!json.is_object()) {
-        error = "must be an object";
-        return false;
-    }
     static const char* const known[] = {"thread",        "status",      "privacyOptions", "canRequestAds",
                                         "singleUseForms", "statusAfterForm", "update",     "formLoad",
                                         "formDismiss",    "geography"};
-    for (const auto& [key, value] : json.items())
-        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
-            error = "unknown member \"" + key + "\"";
-            return false;
-        }
+    if (!IsObjectOf(json, known, error)) return false;
     // The defaults first, so that answers in a list start from them whatever the members' order.
     for (const char* key : known) {
         const Engine::JsonValue* value = Engine::Json::Find(json, key);

@@ -40,6 +40,14 @@ struct FaultSite {
     bool sizeLimited = false;
 };
 
+FaultSite MakeSite(const fs::path& folder) {
+    FaultSite site;
+    site.folder = folder;
+    site.file = folder / Engine::SqliteSettingsStore::fileName;
+    fs::create_directories(folder);
+    return site;
+}
+
 // A folder on a small file system of its own where mounts are allowed; elsewhere the disk is made
 // "full" later by a file-size limit.
 void MakeSmallDisk(FaultSite& site) {
@@ -164,10 +172,7 @@ TEST_P(SaveDataFaultTest, ProgressIsReadKeptAndSavedOnceTheFaultIsGone) {
     TestSupport::TempFolder temp;
     TestSupport::RunInChild([&]() -> std::string {
         Engine::Log::SetStderrEnabled(false);
-        FaultSite site;
-        site.folder = temp / "data";
-        site.file = site.folder / Engine::SqliteSettingsStore::fileName;
-        fs::create_directories(site.folder);
+        FaultSite site = MakeSite(temp / "data");
         if (c.smallDisk) MakeSmallDisk(site);
         {
             auto rt = Launch(site.folder);
@@ -210,10 +215,7 @@ TEST(SaveDataFaultKillTest, LatestAcknowledgedDocumentSurvivesAFullDiskAndAKill)
     TestSupport::TempFolder temp;
     TestSupport::RunInChild([&]() -> std::string {
         Engine::Log::SetStderrEnabled(false);
-        FaultSite site;
-        site.folder = temp / "data";
-        site.file = site.folder / Engine::SqliteSettingsStore::fileName;
-        fs::create_directories(site.folder);
+        FaultSite site = MakeSite(temp / "data");
         MakeSmallDisk(site);
         { auto rt = Launch(site.folder); SaveData::instance(); }
         std::mt19937 random(20261227);
