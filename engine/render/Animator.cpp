@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/render/RenderSystem.h"
 
@@ -180,7 +182,11 @@ void Animator::Step(float dt) {
     if (bound != controller.Get()) Rebind();
     if (bound == nullptr || currentState < 0) return;
     float d = dt * speed;
+    const int stepped = currentState;
+    const float before = currentTime;
     currentTime += d * StateSpeed(currentState);
+    FireEvents(stepped, before, currentTime);
+    if (!IsAlive() || bound == nullptr || currentState < 0) return;
     if (nextState >= 0) {
         nextTime += d * StateSpeed(nextState);
         transitionElapsed += d;
@@ -205,6 +211,55 @@ void Animator::Step(float dt) {
             Begin(t, target);
             return;
         }
+}
+
+void Animator::FireEvents(int state, float from, float to) {
+    if (state < 0 || !(to > from)) return;
+    const AnimatorStateDef& def = bound->states[static_cast<size_t>(state)];
+    if (def.events.empty() || !(def.length > 0)) return;
+    // Copied: an event may change the controller or destroy this animator.
+    const std::vector<AnimationEventDef> events = def.events;
+    const float length = def.length;
+    const bool loop = def.loop;
+    for (const AnimationEventDef& e : events) {
+        const float at = e.time * length;
+        if (!loop) {
+            if (from <= at && at < to && IsAlive()) Call(e);
+            continue;
+        }
+        // Every pass of a looping clip over the event's time, a few at most in one step.
+        float k = std::ceil((from - at) / length);
+        for (int n = 0; n < 8; ++n, k += 1) {
+            const float t = at + k * length;
+            if (t >= to || !IsAlive()) break;
+            if (t >= from) Call(e);
+        }
+    }
+}
+
+void Animator::Call(const AnimationEventDef& event) {
+    GameObject* go = gameObject();
+    if (go == nullptr) return;
+    std::vector<EventArg> args{event.stringParameter.empty() ? EventArg(event.floatParameter) : EventArg(event.stringParameter)};
+    bool found = false;
+    std::vector<Ref<Component>> targets;
+    for (auto& c : go->AllComponents()) targets.emplace_back(c.get());
+    for (auto& ref : targets) {
+        Component* c = ref.Get();
+        if (c == nullptr) continue;
+        const TypeInfo* info = TypeRegistry::Global().FindFor(*c);
+        const OperationInfo* op = info != nullptr ? info->FindOperation(event.function) : nullptr;
+        if (op == nullptr) continue;
+        found = true;
+        Runtime* rt = Runtime::Current();
+        auto call = [&] { op->invoke(info->castFromObject(c), args); };
+        if (rt != nullptr) rt->Guard(c, event.function.c_str(), call);
+        else call();
+    }
+    if (!found && warned.insert("event:" + event.function).second)
+        Log::Warning("Animator on '" + go->GetName() + "': no component has the operation '" + event.function +
+                         "' an animation event calls",
+                     this);
 }
 
 void Animator::Awake() { Rebind(); }

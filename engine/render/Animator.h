@@ -72,6 +72,9 @@ private:
     bool ConditionsHold(const AnimatorTransitionDef& t) const;
     void Begin(const AnimatorTransitionDef& t, int target);
     AnimatorStateInfo Info(int state, float time) const;
+    // Calls the events of `state` whose clip time lies in [from, to) seconds into the state.
+    void FireEvents(int state, float from, float to);
+    void Call(const AnimationEventDef& event);
     float StateSpeed(int state) const;
 
     RenderSystem* system = nullptr;

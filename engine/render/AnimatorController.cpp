@@ -16,12 +16,20 @@ AERO_RECORD(Engine::AnimatorParameterDef, "Engine.AnimatorParameterDef") {
     t.Field("defaultBool", &AnimatorParameterDef::defaultBool);
 }
 
+AERO_RECORD(Engine::AnimationEventDef, "Engine.AnimationEventDef") {
+    t.Field("time", &AnimationEventDef::time);
+    t.Field("function", &AnimationEventDef::function);
+    t.Field("floatParameter", &AnimationEventDef::floatParameter);
+    t.Field("stringParameter", &AnimationEventDef::stringParameter);
+}
+
 AERO_RECORD(Engine::AnimatorStateDef, "Engine.AnimatorStateDef") {
     t.Field("name", &AnimatorStateDef::name);
     t.Field("length", &AnimatorStateDef::length);
     t.Field("speed", &AnimatorStateDef::speed);
     t.Field("speedParameter", &AnimatorStateDef::speedParameter);
     t.Field("loop", &AnimatorStateDef::loop);
+    t.Field("events", &AnimatorStateDef::events);
 }
 
 AERO_RECORD(Engine::AnimatorConditionDef, "Engine.AnimatorConditionDef") {

@@ -18,6 +18,15 @@ struct AnimatorParameterDef {
     bool defaultBool = false;
 };
 
+// A call made when the state's clip passes `time` (normalised, 0 to 1): the operation `function` of the
+// animated object's components, given `stringParameter` when it is set and `floatParameter` otherwise.
+struct AnimationEventDef {
+    float time = 0;
+    std::string function;
+    float floatParameter = 0;
+    std::string stringParameter;
+};
+
 struct AnimatorStateDef {
     std::string name;
     float length = 1;  // seconds of the state's clip
@@ -25,6 +34,7 @@ struct AnimatorStateDef {
     // A float parameter multiplying the speed; empty for none.
     std::string speedParameter;
     bool loop = false;
+    std::vector<AnimationEventDef> events;
 };
 
 struct AnimatorConditionDef {

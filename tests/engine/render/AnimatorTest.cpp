@@ -7,6 +7,7 @@
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeRegistration.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
 
@@ -126,4 +127,48 @@ TEST_F(AnimatorTest, UpdateModesFollowTheirClocks) {
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 0.011f);
 }
 
+// Counts the animation events that reach it and the constant each carried.
+class StepCounter : public Component {
+public:
+    std::vector<float> feet;
+    std::vector<std::string> calls;
+    void Step(float side) { feet.push_back(side); }
+    void Say(std::string what) { calls.push_back(what); }
+};
+
+TEST_F(AnimatorTest, EventsCallOperationsOfTheAnimatedObjectAsTheClipPassesThem) {
+    std::vector<std::string> errors;
+    auto asset = rt.loader().BuildAsset(JsonValue::parse(R"({"type": "Engine.AnimatorController", "fields": {
+      "parameters": [{"name": "Pace", "type": "float", "defaultFloat": 1}],
+      "states": [{"name": "Walk", "length": 1, "loop": true, "speedParameter": "Pace", "events": [
+                   {"time": 0.25, "function": "Step", "floatParameter": -1}, {"time": 0.75, "function": "Step", "floatParameter": 1},
+                   {"time": 0.5, "function": "Say", "stringParameter": "half"}, {"time": 0.9, "function": "Dance"}]}]}})"),
+                                        "walk.json", errors);
+    ASSERT_TRUE(asset) << (errors.empty() ? "" : errors.front());
+    auto* walk = static_cast<AnimatorController*>(rt.assets().Add("assets/walk.json", std::move(asset)));
+    GameObject* go = rt.CreateGameObject("Walker");
+    auto* counter = go->AddComponent<StepCounter>();
+    auto* a = go->AddComponent<Animator>();
+    a->controller = walk;
+    auto sink = std::make_shared<CapturingLogSink>();
+    Log::SinkHandle handle(sink);
+    rt.StepSeconds(2.0);
+    EXPECT_EQ(counter->feet, (std::vector<float>{-1, 1, -1, 1}));
+    EXPECT_EQ(counter->calls, (std::vector<std::string>{"half", "half"}));
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 1u) << "an unknown operation warns once";
+    EXPECT_TRUE(sink->Contains(LogLevel::Warning, "'Dance'"));
+    // A clip standing still calls nothing; one played four times as fast in a frame calls each pass.
+    a->SetFloat("Pace", 0);
+    rt.StepSeconds(1.0);
+    EXPECT_EQ(counter->feet.size(), 4u);
+    a->SetFloat("Pace", 240);
+    rt.Step();
+    EXPECT_EQ(counter->feet.size(), 12u);
+}
+
 }  // namespace
+
+AERO_TYPE(StepCounter, "Tests.Render.StepCounter", Engine::Component) {
+    t.Operation("Step", &StepCounter::Step);
+    t.Operation("Say", &StepCounter::Say);
+}
