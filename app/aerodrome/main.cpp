@@ -9,13 +9,17 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/backend/WindowBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SettingsStore.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/device/DeviceProfile.h"
 #include "engine/io/Folders.h"
@@ -109,6 +113,24 @@ bool ScreenshotWritable(const std::string& path, std::string& error) {
     return true;
 }
 
+// Stores a save document (a JSON object, members as stored) under the save key before the game reads it.
+bool SeedSave(const std::string& path, Engine::SettingsStore& store, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the file";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    store.SetString("LocalGameData", doc.dump());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,27 +164,37 @@ int main(int argc, char** argv) {
             return UsageError;
         }
         folders->SetDataFolder(dataDir);
-        Engine::RuntimeOptions options;
-        options.settings = std::make_unique<Engine::SqliteSettingsStore>(dataDir);
-        options.folders = std::move(folders);
-        auto device = std::make_unique<Engine::DeviceInfo>();
+        std::optional<Engine::DeviceProfile> profile;
         if (!args.device.empty()) {
             Engine::DeviceProfileResult loaded = Engine::DeviceProfile::FromFile(args.device);
             if (!loaded.Ok()) {
                 std::fprintf(stderr, "aerodrome: device profile %s: %s\n", args.device.c_str(), loaded.error.c_str());
                 return UsageError;
             }
-            device->ApplyProfile(*loaded.profile);
+            profile = *loaded.profile;
         }
-        options.device = std::move(device);
-        options.loadFirstScene = false;
-        Engine::Runtime runtime(std::move(options));
+        // A restart ends the runtime and starts a new one on the same folders, store and device.
+        auto makeRuntime = [&] {
+            Engine::RuntimeOptions options;
+            options.settings = std::make_unique<Engine::SqliteSettingsStore>(dataDir);
+            auto runFolders = std::make_unique<Engine::Folders>();
+            runFolders->SetDataFolder(dataDir);
+            if (!args.contentDir.empty()) runFolders->SetContentRoot(args.contentDir);
+            options.folders = std::move(runFolders);
+            auto device = std::make_unique<Engine::DeviceInfo>();
+            if (profile) device->ApplyProfile(*profile);
+            options.device = std::move(device);
+            options.loadFirstScene = false;
+            return std::make_unique<Engine::Runtime>(std::move(options));
+        };
+        std::unique_ptr<Engine::Runtime> runtimeHolder = makeRuntime();
+        Engine::Runtime& first = *runtimeHolder;
         int firstScene = 0;
         if (!args.scene.empty()) {
-            const Engine::SceneEntry* entry = runtime.project().SceneByName(args.scene);
+            const Engine::SceneEntry* entry = first.project().SceneByName(args.scene);
             if (entry == nullptr) {
                 std::string names;
-                for (const Engine::SceneEntry& e : runtime.project().scenes) names += (names.empty() ? "" : ", ") + e.name;
+                for (const Engine::SceneEntry& e : first.project().scenes) names += (names.empty() ? "" : ", ") + e.name;
                 std::fprintf(stderr, "aerodrome: no scene named '%s' in build.json; the scenes are: %s\n",
                              args.scene.c_str(), names.empty() ? "(none)" : names.c_str());
                 return UsageError;
@@ -170,24 +202,32 @@ int main(int argc, char** argv) {
             firstScene = entry->buildIndex;
         }
         std::unique_ptr<Engine::WindowBackend> window;
-        if (!args.headless) {
+        auto openWindow = [&](Engine::Runtime& rt) {
+            if (args.headless) return true;
             std::string error;
-            window = Engine::WindowBackend::Create(runtime, Engine::WindowOptions{}, error);
-            if (!window) {
-                std::fprintf(stderr, "aerodrome: %s\n", error.c_str());
-                return RunFailure;
-            }
-        }
+            window = Engine::WindowBackend::Create(rt, Engine::WindowOptions{}, error);
+            if (!window) std::fprintf(stderr, "aerodrome: %s\n", error.c_str());
+            return window != nullptr;
+        };
+        if (!openWindow(first)) return RunFailure;
         std::unique_ptr<Engine::ScriptRunner> script;
         if (!args.script.empty()) {
-            script = std::make_unique<Engine::ScriptRunner>(runtime);
+            script = std::make_unique<Engine::ScriptRunner>(first);
             std::string error;
             if (!script->Load(args.script, error)) {
                 std::fprintf(stderr, "aerodrome: %s\n", error.c_str());
                 return UsageError;
             }
+            if (!script->seedFile().empty()) {
+                std::string seedError;
+                if (!SeedSave(script->seedFile(), first.settings(), seedError)) {
+                    std::fprintf(stderr, "aerodrome: %s: seed %s: %s\n", args.script.c_str(), script->seedFile().c_str(),
+                                 seedError.c_str());
+                    return UsageError;
+                }
+            }
         }
-        runtime.LoadScene(firstScene);
+        runtimeHolder->LoadScene(firstScene);
         const double frameTime = 1.0 / 60.0;
         auto last = std::chrono::steady_clock::now();
         for (long frame = 0; args.frames < 0 || frame < args.frames; ++frame) {
@@ -204,7 +244,18 @@ int main(int argc, char** argv) {
             if (script) {
                 script->Tick();
                 if (script->Finished()) break;
+                if (script->RestartRequested()) {
+                    runtimeHolder->Shutdown();
+                    window.reset();
+                    runtimeHolder.reset();
+                    runtimeHolder = makeRuntime();
+                    if (!openWindow(*runtimeHolder)) return RunFailure;
+                    script->Rebind(*runtimeHolder);
+                    runtimeHolder->LoadScene(firstScene);
+                    continue;
+                }
             }
+            Engine::Runtime& runtime = *runtimeHolder;
             runtime.Step(dt);
             if (window) window->Present();
             if (!runtime.contentError().empty()) {
@@ -232,7 +283,7 @@ int main(int argc, char** argv) {
                 return RunFailure;
             }
         }
-        runtime.Shutdown();
+        runtimeHolder->Shutdown();
         if (status != 0) return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "aerodrome: %s\n", e.what());

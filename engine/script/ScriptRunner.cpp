@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -49,7 +50,8 @@ struct ScriptRunner::Command {
         Click, TapWidget, TapPoint, SetSlider, SetToggle, SetField,
         KeyDown, KeyUp, KeyPress, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
         MouseMove, MouseDown, MouseUp, Tilt, Reachability,
-        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, Log, End,
+        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSaved, CheckPosition,
+        Call, Restart, Log, End,
     };
     Kind kind = Kind::End;
     int line = 0;
@@ -57,6 +59,7 @@ struct ScriptRunner::Command {
 
     std::string path, text, typeName, fieldName;
     JsonValue expected;
+    std::vector<JsonValue> args;
     double number = 0;
     int limit = -1;
     int finger = 0;
@@ -165,6 +168,24 @@ JsonValue ToValue(const Token& t) {
     return parsed;
 }
 
+bool ToVector(const std::string& s, Vector3& out) {
+    JsonValue v = JsonValue::parse(s, nullptr, false);
+    if (v.is_discarded() || !v.is_array() || v.size() != 3) return false;
+    for (const JsonValue& e : v)
+        if (!e.is_number()) return false;
+    out = Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return out.IsFinite();
+}
+
+// A constant argument of a called operation: whole numbers as int, other numbers as float.
+EventArg ToArg(const JsonValue& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_integer()) return v.get<int>();
+    if (v.is_number()) return v.get<float>();
+    if (v.is_string()) return v.get<std::string>();
+    return EventArg();
+}
+
 bool Matches(const JsonValue& actual, const JsonValue& expected) {
     if (actual.is_number() && expected.is_number()) {
         double a = actual.get<double>(), b = expected.get<double>();
@@ -174,6 +195,12 @@ bool Matches(const JsonValue& actual, const JsonValue& expected) {
         if (actual.size() != expected.size()) return false;
         for (size_t i = 0; i < actual.size(); ++i)
             if (!Matches(actual[i], expected[i])) return false;
+        return true;
+    }
+    if (actual.is_object() && expected.is_object()) {
+        if (actual.size() != expected.size()) return false;
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            if (!actual.contains(it.key()) || !Matches(actual[it.key()], it.value())) return false;
         return true;
     }
     if (actual.is_string() && !expected.is_string()) return actual.get<std::string>() == expected.dump();
@@ -187,9 +214,15 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Runtime& runtime) : runtime(runtime), tap(std::make_shared<LogTap>()) { Log::AddSink(tap); }
+ScriptRunner::ScriptRunner(Runtime& runtime) : runtime(&runtime), tap(std::make_shared<LogTap>()) { Log::AddSink(tap); }
 
 ScriptRunner::~ScriptRunner() { Log::RemoveSink(tap); }
+
+void ScriptRunner::Rebind(Runtime& next) {
+    runtime = &next;
+    restartRequested = false;
+    fingersDown.clear();
+}
 
 bool ScriptRunner::Load(const std::string& path, std::string& error) {
     std::ifstream in(path);
@@ -204,6 +237,8 @@ bool ScriptRunner::Load(const std::string& path, std::string& error) {
 
 bool ScriptRunner::LoadText(const std::string& text, const std::string& name, std::string& error) {
     fileName = name;
+    seedPath.clear();
+    restartRequested = false;
     commands.clear();
     pc = 0;
     state = State::Running;
@@ -222,6 +257,10 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
             error = name + ":" + std::to_string(lineNo) + ": " + what;
             return false;
         };
+        if (raw.rfind("# seed: ", 0) == 0 && commands.empty()) {
+            std::filesystem::path seed = raw.substr(8);
+            seedPath = seed.is_absolute() ? seed.string() : (std::filesystem::path(name).parent_path() / seed).string();
+        }
         if (!Tokenize(raw, tk, why)) return bad(why);
         if (tk.empty()) continue;
         Command c;
@@ -420,17 +459,45 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                     return bad(argc() >= 4 && TypeRegistry::Global().Find(arg(3)) == nullptr
                                    ? "unknown type '" + arg(3) + "'"
                                    : "usage: check field PATH TYPE FIELD VALUE");
+            } else if (what == "saved") {
+                c.kind = K::CheckSaved;
+                if (argc() != 4) return bad("usage: check saved MEMBER VALUE");
+                c.fieldName = arg(2);
+                c.expected = ToValue(tk[3]);
+            } else if (what == "position") {
+                c.kind = K::CheckPosition;
+                double tolerance = 0;
+                if (argc() != 5 || !ToVector(arg(3), c.vector) || !ToNumber(arg(4), tolerance) || tolerance < 0)
+                    return bad("usage: check position PATH [X, Y, Z] TOLERANCE");
+                c.path = arg(2);
+                c.number = tolerance;
             } else if (what == "log" || what == "nolog") {
                 c.kind = what == "log" ? K::CheckLog : K::CheckNoLog;
                 c.text = arg(2);
                 if (argc() != 3) return bad("usage: check " + what + " TEXT");
             } else {
-                return bad("unknown check '" + what + "' (text, active, inactive, field, log, nolog)");
+                return bad("unknown check '" + what + "' (text, active, inactive, field, saved, position, log, nolog)");
             }
         } else if (verb == "log") {
             c.kind = K::Log;
             c.text = arg(1);
             if (argc() != 2) return bad("usage: log TEXT");
+        } else if (verb == "call") {
+            c.kind = K::Call;
+            if (argc() < 4 || argc() > 6) return bad("usage: call PATH TYPE OPERATION [ARG...]");
+            c.path = arg(1);
+            c.typeName = arg(2);
+            c.fieldName = arg(3);
+            const TypeInfo* info = TypeRegistry::Global().Find(c.typeName);
+            if (info == nullptr) return bad("unknown type '" + c.typeName + "'");
+            const OperationInfo* op = info->FindOperation(c.fieldName);
+            if (op == nullptr) return bad(c.typeName + " has no operation '" + c.fieldName + "'");
+            for (size_t i = 4; i < argc(); ++i) c.args.push_back(ToValue(tk[i]));
+            if (static_cast<int>(c.args.size()) != op->arity)
+                return bad(c.typeName + "." + c.fieldName + " takes " + std::to_string(op->arity) + " argument(s)");
+        } else if (verb == "restart") {
+            c.kind = K::Restart;
+            if (argc() != 1) return bad("usage: restart");
         } else if (verb == "end") {
             c.kind = K::End;
             if (argc() != 1) return bad("usage: end");
@@ -517,13 +584,13 @@ void ScriptRunner::Tick() {
 
 ScriptRunner::Step ScriptRunner::Run(Command& c) {
     using K = Command::Kind;
-    InputState& input = runtime.System<InputState>();
+    InputState& input = runtime->System<InputState>();
     const int limit = c.limit >= 0 ? c.limit : defaultFrameLimit;
     if (!c.started) {
         c.started = true;
         c.waited = 0;
         c.step = 0;
-        c.startTime = c.kind == K::WaitRealtime ? runtime.clock().realtimeSinceStartup() : runtime.clock().time();
+        c.startTime = c.kind == K::WaitRealtime ? runtime->clock().realtimeSinceStartup() : runtime->clock().time();
     }
     // A condition wait: done when it holds, failed once the limit has passed.
     auto waitFor = [&](bool holds, const std::string& why) {
@@ -536,7 +603,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         return Step::Wait;
     };
     auto object = [&](bool mustBeActive) -> GameObject* {
-        GameObject* go = FindByPath(runtime, c.path);
+        GameObject* go = FindByPath(*runtime, c.path);
         if (go == nullptr) Fail(c, "no object at " + Quote(c.path));
         else if (mustBeActive && !go->activeInHierarchy()) {
             Fail(c, Quote(c.path) + " is not active");
@@ -569,7 +636,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             return Step::Wait;
         case K::WaitSeconds:
         case K::WaitRealtime: {
-            double now = c.kind == K::WaitRealtime ? runtime.clock().realtimeSinceStartup() : runtime.clock().time();
+            double now = c.kind == K::WaitRealtime ? runtime->clock().realtimeSinceStartup() : runtime->clock().time();
             int secondsLimit = c.limit >= 0 ? c.limit : static_cast<int>(std::ceil(c.number * 60.0)) * 2 + 60;
             if (now - c.startTime >= c.number - 1e-9) return Step::Done;
             if (c.waited >= secondsLimit) {
@@ -581,14 +648,14 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         }
         case K::WaitActive:
         case K::WaitInactive: {
-            GameObject* go = FindByPath(runtime, c.path);
+            GameObject* go = FindByPath(*runtime, c.path);
             bool active = go != nullptr && go->activeInHierarchy();
             bool want = c.kind == K::WaitActive;
             return waitFor(active == want, want ? (go == nullptr ? "no object at that path" : "not active") : "still active");
         }
         case K::WaitText: {
             std::string now;
-            GameObject* go = FindByPath(runtime, c.path);
+            GameObject* go = FindByPath(*runtime, c.path);
             bool has = textOf(go, now);
             return waitFor(has && now == c.text, go == nullptr ? "no object at that path"
                                                  : !has          ? "no Engine.Text on it"
@@ -596,7 +663,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         }
         case K::WaitLog: return waitFor(tap->Seen(c.text), "no log line contained " + Quote(c.text));
         case K::WaitField: {
-            GameObject* go = FindByPath(runtime, c.path);
+            GameObject* go = FindByPath(*runtime, c.path);
             JsonValue v;
             std::string err = go != nullptr ? readField(go, v) : "no object at that path";
             return waitFor(err.empty() && Matches(v, c.expected), err.empty() ? "the value was " + Show(v) : err);
@@ -605,7 +672,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             GameObject* go = object(false);
             if (go == nullptr) return Step::Fail;
             std::string why;
-            if (!runtime.System<UISystem>().Click(go, &why)) {
+            if (!runtime->System<UISystem>().Click(go, &why)) {
                 Fail(c, why);
                 return Step::Fail;
             }
@@ -663,7 +730,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             ctx.objectName = go->GetName();
             ctx.fieldName = c.fieldName;
             ctx.findById = [](const std::string&) -> Object* { return nullptr; };
-            ctx.loadAsset = [this](const std::string& p) -> Object* { return runtime.assets().Load(p); };
+            ctx.loadAsset = [this](const std::string& p) -> Object* { return runtime->assets().Load(p); };
             f->read(info->castFromObject(comp), c.expected, ctx);
             if (!ctx.errors.empty()) {
                 Fail(c, ctx.errors.front());
@@ -743,7 +810,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         case K::MouseDown: input.MouseButton(c.button, true); return Step::Done;
         case K::MouseUp: input.MouseButton(c.button, false); return Step::Done;
         case K::Tilt: input.SetAcceleration(c.vector); return Step::Done;
-        case K::Reachability: runtime.device().SetReachability(c.reachability); return Step::Done;
+        case K::Reachability: runtime->device().SetReachability(c.reachability); return Step::Done;
         case K::CheckText: {
             GameObject* go = object(false);
             if (go == nullptr) return Step::Fail;
@@ -760,7 +827,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         }
         case K::CheckActive:
         case K::CheckInactive: {
-            GameObject* go = FindByPath(runtime, c.path);
+            GameObject* go = FindByPath(*runtime, c.path);
             bool active = go != nullptr && go->activeInHierarchy();
             if (c.kind == K::CheckActive && !active) {
                 Fail(c, go == nullptr ? "no object at " + Quote(c.path) : "it is not active");
@@ -787,6 +854,60 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             }
             return Step::Done;
         }
+        case K::CheckSaved: {
+            const std::string stored = runtime->settings().GetString("LocalGameData");
+            JsonValue doc = JsonValue::parse(stored, nullptr, false);
+            if (doc.is_discarded() || !doc.is_object()) {
+                Fail(c, stored.empty() ? "nothing is stored under LocalGameData" : "the stored document is not a JSON object");
+                return Step::Fail;
+            }
+            if (!doc.contains(c.fieldName)) {
+                Fail(c, "the stored document has no member '" + c.fieldName + "'");
+                return Step::Fail;
+            }
+            if (!Matches(doc[c.fieldName], c.expected)) {
+                Fail(c, "the stored value is " + Show(doc[c.fieldName]));
+                return Step::Fail;
+            }
+            return Step::Done;
+        }
+        case K::CheckPosition: {
+            GameObject* go = object(false);
+            if (go == nullptr) return Step::Fail;
+            const Vector3 at = go->transform()->position();
+            if (Vector3::Distance(at, c.vector) > c.number) {
+                std::ostringstream where;
+                where << "it is at [" << at.x << ", " << at.y << ", " << at.z << "], "
+                      << Vector3::Distance(at, c.vector) << " away";
+                Fail(c, where.str());
+                return Step::Fail;
+            }
+            return Step::Done;
+        }
+        case K::Call: {
+            GameObject* go = object(false);
+            if (go == nullptr) return Step::Fail;
+            Object* comp = Detail::ComponentByTypeName(go, c.typeName);
+            if (comp == nullptr) {
+                Fail(c, "no " + c.typeName + " on " + Quote(c.path));
+                return Step::Fail;
+            }
+            const TypeInfo* info = TypeRegistry::Global().FindFor(*comp);
+            const OperationInfo* op = info != nullptr ? info->FindOperation(c.fieldName) : nullptr;
+            if (op == nullptr) {
+                Fail(c, c.typeName + " has no operation '" + c.fieldName + "'");
+                return Step::Fail;
+            }
+            std::vector<EventArg> values;
+            for (const JsonValue& a : c.args) values.push_back(ToArg(a));
+            op->invoke(info->castFromObject(comp), values);
+            return Step::Done;
+        }
+        case K::Restart:
+            // The host ends this runtime, starts a new one on the same data folder and hands it over (Rebind).
+            ++pc;
+            restartRequested = true;
+            return Step::Wait;
         case K::CheckLog:
             if (!tap->Seen(c.text)) {
                 Fail(c, "no log line contains " + Quote(c.text));

@@ -40,6 +40,12 @@ public:
     // Frames a wait may take when the script gives no limit.
     int defaultFrameLimit = 600;
 
+    // The save document the script's "# seed: FILE" header names (its path), stored before the run; empty for none.
+    const std::string& seedFile() const { return seedPath; }
+    // A "restart" line ran: the host ends the runtime, starts a new one on the same data folder and calls Rebind.
+    bool RestartRequested() const { return restartRequested; }
+    void Rebind(Runtime& next);
+
     // "Root/Child/Grandchild": a root object of any loaded scene, then children by name (inactive ones too).
     static GameObject* FindByPath(Runtime& runtime, const std::string& path);
 
@@ -55,8 +61,10 @@ private:
     int FreeFinger() const;
     void TrackFinger(int finger, bool down, Vector2 position);
 
-    Runtime& runtime;
+    Runtime* runtime;
     std::string fileName;
+    std::string seedPath;
+    bool restartRequested = false;
     std::vector<Command> commands;
     size_t pc = 0;
     State state = State::Running;

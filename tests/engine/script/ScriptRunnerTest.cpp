@@ -28,6 +28,11 @@ public:
     int escapes = 0;
     Vector3 tilt;
     Ref<GameObject> target;
+    float moved = 0;
+    void MoveBy(float amount) {
+        moved += amount;
+        transform()->SetPosition(transform()->position() + Vector3{amount, 0, 0});
+    }
     void Update() override {
         if (++frame == delay) {
             if (target) target->SetActive(true);
@@ -44,6 +49,7 @@ AERO_TYPE(Director, "Tests.Input.Director", Engine::Component) {
     t.Field("delay", &Director::delay);
     t.Field("escapes", &Director::escapes);
     t.Field("tilt", &Director::tilt);
+    t.Operation("MoveBy", &Director::MoveBy);
 }
 
 namespace {
@@ -119,6 +125,11 @@ TEST_F(ScriptRunnerTest, SyntaxErrorsNameTheLine) {
         {"touch down 0 on\n", "t.script:1: usage: touch down FINGER on PATH [DX DY]"},
         {"set toggle \"A\" maybe\n", "t.script:1: usage: set toggle PATH on|off"},
         {"reachability offline\n", "t.script:1: usage: reachability wifi|carrier|none"},
+        {"call \"Director\" Tests.Input.Director Jump\n", "t.script:1: Tests.Input.Director has no operation 'Jump'"},
+        {"call \"Director\" Tests.Input.Director MoveBy\n", "t.script:1: Tests.Input.Director.MoveBy takes 1 argument(s)"},
+        {"check position \"Director\" [1, 2] 0.1\n", "t.script:1: usage: check position PATH [X, Y, Z] TOLERANCE"},
+        {"check saved money\n", "t.script:1: usage: check saved MEMBER VALUE"},
+        {"restart now\n", "t.script:1: usage: restart"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -234,6 +245,66 @@ TEST_F(ScriptRunnerTest, PathsFindRootsThenChildrenInactiveOnesToo) {
     EXPECT_EQ(ScriptRunner::FindByPath(rt, "/Canvas/Menu/"), menu);
     EXPECT_EQ(ScriptRunner::FindByPath(rt, "Canvas/Play"), nullptr);
     EXPECT_EQ(ScriptRunner::FindByPath(rt, ""), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, CallsChecksOfPositionsAndTheStoredSaveDocument) {
+    rt.settings().SetString("LocalGameData", R"({"money": 250, "_lastestPlayerLoc": [{"x": 1, "y": 2, "z": 3}, {"x": 0, "y": 90, "z": 0}]})");
+    EXPECT_TRUE(Run(R"(
+        call "Director" Tests.Input.Director MoveBy 2.5
+        check position "Director" [2.5, 0, 0] 0.001
+        check saved money 250
+        check saved _lastestPlayerLoc [{"x": 1, "y": 2, "z": 3}, {"x": 0, "y": 90, "z": 0}]
+    )")) << runner.Message();
+    EXPECT_FLOAT_EQ(director->moved, 2.5f);
+    struct Case {
+        const char* script;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"check position \"Director\" [2, 0, 0] 0.1\n", "it is at [2.5, 0, 0], 0.5 away"},
+        {"check saved money 300\n", "the stored value is 250"},
+        {"check saved coins 1\n", "the stored document has no member 'coins'"},
+        {"call \"Nobody\" Tests.Input.Director MoveBy 1\n", "no object at \"Nobody\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_FALSE(Run(c.script));
+        EXPECT_NE(runner.Message().find(c.fragment), std::string::npos) << runner.Message();
+    }
+    rt.settings().DeleteKey("LocalGameData");
+    EXPECT_FALSE(Run("check saved money 250\n"));
+    EXPECT_NE(runner.Message().find("nothing is stored under LocalGameData"), std::string::npos) << runner.Message();
+}
+
+TEST_F(ScriptRunnerTest, ASeedHeaderNamesAFileBesideTheScriptAndRestartHandsOver) {
+    std::string error;
+    ASSERT_TRUE(runner.LoadText("# A run from saved progress.\n# seed: progress.json\nwait frames 1\n", "dir/t.script", error))
+        << error;
+    EXPECT_EQ(runner.seedFile(), "dir/progress.json");
+    ASSERT_TRUE(runner.LoadText("wait frames 1\n# seed: late.json\n", "t.script", error)) << error;
+    EXPECT_EQ(runner.seedFile(), "") << "only among the header lines";
+
+    // The host sees the request, starts a new runtime and hands it over; the script goes on there.
+    ASSERT_TRUE(runner.LoadText("restart\nwait active \"Fresh\" 2\n", "t.script", error)) << error;
+    runner.Tick();
+    ASSERT_TRUE(runner.RestartRequested());
+    EXPECT_FALSE(runner.Finished());
+    Runtime next{[] {
+        RuntimeOptions o;
+        o.loadProject = false;
+        return o;
+    }()};
+    next.CreateScene("next");
+    next.CreateGameObject("Fresh");
+    runner.Rebind(next);
+    EXPECT_FALSE(runner.RestartRequested());
+    runner.Tick();
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_FALSE(runner.Failed()) << runner.Message();
 }
 
 }  // namespace
