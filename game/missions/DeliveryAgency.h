@@ -9,6 +9,8 @@ public:
     void EnableExitedToMenu();
 
     bool exitedToMenu = false;
+    // The side mission is running.
+    bool isActive = false;
 };
 
 }  // namespace Game::Systems::SideMissions

@@ -1,8 +1,13 @@
 #include "game/missions/Mission.h"
 
+#include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistration.h"
 
 namespace Game::Systems::Missions {
+
+Engine::Ref<Game::Core::MissionData>& Mission::currentMissionData() {
+    return Engine::RuntimeStatic<Engine::Ref<Game::Core::MissionData>, Mission>();
+}
 
 void Mission::ExitToMenu() { exitToMenu = true; }
 

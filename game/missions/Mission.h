@@ -11,6 +11,9 @@ public:
     // The player left for the main menu: the teardown leaves the smart banner alone.
     void ExitToMenu();
 
+    // The record of the mission started last (none before the first); emptied when the runtime ends.
+    static Engine::Ref<Game::Core::MissionData>& currentMissionData();
+
     // The mission's record.
     Engine::Ref<Game::Core::MissionData> missionData;
     bool exitToMenu = false;

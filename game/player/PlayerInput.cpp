@@ -9,6 +9,7 @@
 #include "game/missions/MissionInterface.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/player/CharacterMovement.h"
+#include "game/player/PlayerLocationManager.h"
 #include "game/ui/MenuInterface.h"
 
 namespace Game::Core {
@@ -34,6 +35,7 @@ void PlayerInput::Awake() {
 void PlayerInput::Start() {
     _self.Reset(gameObject());
     ocean.Reset(Engine::GameObject::FindWithTag("Water"));
+    Game::Systems::PlayerLocationManager::Instance()->SetPlayerLocation();
     ConnectPlayer();
 }
 
@@ -41,12 +43,16 @@ void PlayerInput::Update() {
     if (!ocean) ocean.Reset(Engine::GameObject::FindWithTag("Water"));
     Engine::GameObject* water = ocean.Get();
     if (water == nullptr) return;
-    if (transform()->position().y - water->transform()->position().y < -0.75f) OnDie.Raise();
+    if (transform()->position().y - water->transform()->position().y >= -0.75f) return;
+    OnDie.Raise();
+    Game::Systems::PlayerLocationManager::Instance()->SetPlayerLocation();
 }
 
 void PlayerInput::ShowOnFootScreen(bool show) {
-    if (auto* screen = Game::UI::CharacterControlInterface::FindInstance())
-        if (screen->_interface) screen->_interface->SetActive(show);
+    auto* screen = Game::UI::CharacterControlInterface::FindInstance();
+    if (screen == nullptr) return;
+    if (show) screen->ActivateInterface();
+    else screen->DeactivateInterface();
 }
 
 void PlayerInput::Connect(Game::Input::InputReader* reader) {

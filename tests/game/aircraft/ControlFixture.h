@@ -18,7 +18,9 @@
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/IControllableEventChannel.h"
 #include "game/foundation/SaveData.h"
+#include "engine/physics/CharacterController.h"
 #include "game/player/CharacterMovement.h"
+#include "game/player/VehicleChecker.h"
 #include "game/player/PlayerInput.h"
 
 namespace AircraftTests {
@@ -73,11 +75,15 @@ struct ControlFixture : AircraftFixture {
         return input;
     }
 
-    // The pilot takes control at its first frame.
+    // The pilot takes control at its first frame; `target` is in its list of vehicles nearby.
     Game::Core::PlayerInput* MakePilot(Game::Control::AircraftInput* target) {
         Engine::GameObject* go = Inactive("Player");
+        go->AddComponent<Engine::CharacterController>();
         auto* movement = go->AddComponent<Game::Core::CharacterMovement>();
-        movement->targetVehicle = target;
+        Engine::GameObject* near = rt.CreateGameObject("Vehicle Checker", scene);
+        near->transform()->SetParent(go->transform());
+        movement->vehicleChecker = near->AddComponent<Game::Core::VehicleChecker>();
+        if (target != nullptr) movement->vehicleChecker->OnTriggerEnter(target->GetComponent<Engine::Collider>());
         movement->OnVehicleEnter = channel.get();
         auto* pilot = go->AddComponent<Game::Core::PlayerInput>();
         pilot->OnPlayerGainedControl = channel.get();

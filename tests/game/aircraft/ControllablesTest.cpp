@@ -28,8 +28,10 @@ TEST_F(ControllablesTest, ControlPassesToTheAircraftAndBackThroughTheSameHubEven
     ASSERT_EQ(system->controlObject(), pilot);
     ASSERT_TRUE(pilot->isConnected());
 
-    // Boarding: the aircraft subscribes to the hub during this raise and must not act on it.
+    // The enter button starts the walk; the aircraft is within reach, so the next frame boards it.
     reader->OnVehicleInteract();
+    EXPECT_TRUE(movement->isCharacterGoingTowardsVehicle());
+    rt.Step();
     EXPECT_EQ(system->controlObject(), plane);
     EXPECT_TRUE(plane->isConnected());
     EXPECT_FALSE(pilot->isConnected());
@@ -47,8 +49,12 @@ TEST_F(ControllablesTest, ControlPassesToTheAircraftAndBackThroughTheSameHubEven
     EXPECT_FALSE(plane->aircraftEngine->isEngineStarted());
     EXPECT_FALSE(plane->aircraftPhysics->isControlled);
 
-    // And once more each way.
+    EXPECT_FALSE(movement->isCharacterGoingTowardsVehicle());
+
+    // And once more each way (leaving took the aircraft off the list until its trigger is entered again).
+    movement->vehicleChecker->OnTriggerEnter(plane->GetComponent<Engine::Collider>());
     reader->OnVehicleInteract();
+    rt.Step();
     EXPECT_EQ(system->controlObject(), plane);
     reader->OnVehicleInteract();
     EXPECT_EQ(system->controlObject(), pilot);

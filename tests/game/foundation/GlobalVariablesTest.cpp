@@ -6,6 +6,7 @@
 #include "engine/io/MemorySettingsStore.h"
 #include "game/ads/AdMob_Manager.h"
 #include "game/foundation/GlobalVariables.h"
+#include "game/foundation/GlobalVariablesSlot.h"
 #include "game/foundation/SaveData.h"
 #include "game/services/PersonalisationManagerInteraction.h"
 
@@ -141,6 +142,42 @@ TEST_F(GlobalVariablesTest, AbsentAdsManagerMakesThePolicyDoNothing) {
     globals->SetIsInGame(true);
     globals->SetIsInGame(false);
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// Objects of other scenes reach the global state through a slot on themselves, for as long as they exist.
+TEST_F(GlobalVariablesTest, SlotsFillTheirFieldWhileTheirObjectExists) {
+    auto slot = [&](const char* name, const char* field) {
+        Engine::GameObject* go = rt.CreateGameObject(name);
+        go->SetActive(false);
+        auto* s = go->AddComponent<Foundation::GlobalVariablesSlot>();
+        s->field = field;
+        s->component = s;
+        go->SetActive(true);
+        return s;
+    };
+    auto* pointer = slot("Pointer", "firstMissionPointer");
+    auto* marker = slot("Map Marker", "deliveryAgencyMapMarker");
+    auto* prompt = slot("Prompt", "newAirplanePrompt");
+    auto* menu = slot("Menu Canvas", "canvases");
+    auto* game = slot("Game Canvas", "canvases");
+    EXPECT_EQ(globals->firstMissionPointer.Get(), pointer->gameObject());
+    EXPECT_EQ(globals->deliveryAgencyMapMarker.Get(), marker->gameObject());
+    EXPECT_EQ(globals->newAirplanePrompt.Get(), prompt);
+    ASSERT_EQ(globals->canvases.size(), 2u);
+    // A newer pointer takes the place; the old one's end leaves it alone.
+    auto* newer = slot("Newer Pointer", "firstMissionPointer");
+    rt.DestroyImmediate(pointer->gameObject());
+    EXPECT_EQ(globals->firstMissionPointer.Get(), newer->gameObject());
+    for (auto* s : {newer, marker, prompt, menu}) rt.DestroyImmediate(s->gameObject());
+    EXPECT_FALSE(globals->firstMissionPointer);
+    EXPECT_FALSE(globals->deliveryAgencyMapMarker);
+    EXPECT_FALSE(globals->newAirplanePrompt);
+    ASSERT_EQ(globals->canvases.size(), 1u);
+    EXPECT_EQ(globals->canvases[0].Get(), game->gameObject());
 }
 
 }  // namespace

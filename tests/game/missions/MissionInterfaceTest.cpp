@@ -11,6 +11,8 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"
+#include "game/missions/Mission.h"
+#include "game/missions/MissionData.h"
 #include "game/missions/MissionInterface.h"
 #include "game/missions/MissionUIMarker.h"
 #include "game/player/CharacterControlInterface.h"
@@ -37,7 +39,8 @@ struct MissionInterfaceTest : ::testing::Test {
             {"index": 5, "name": "Mission 1", "path": "mission1.json"}]})");
         project.Write("menu.json",
                       R"({"objects": [{"name": "Level", "components": [{"type": "Foundation.LevelManager"}]}]})");
-        project.Write("mission1.json", R"({"objects": [{"name": "Mission Root"}]})");
+        project.Write("mission1.json",
+                      R"({"objects": [{"name": "Mission Root", "components": [{"type": "Game.Systems.Missions.Mission"}]}]})");
         rt = project.Start();
         rt->Step();
         level = Foundation::LevelManager::Instance();
@@ -146,16 +149,22 @@ TEST_F(MissionInterfaceTest, RetryReopensTheBriefAndKeepsTheMission) {
 
 TEST_F(MissionInterfaceTest, CancelAndSkipUnloadTheMission) {
     LoadScreen();
+    // Skipping mission 1 takes the pilot to the next mission's marker.
+    Game::Core::MissionData first;
+    first._id = 1;
+    Game::Systems::Missions::Mission::currentMissionData() = &first;
+    rt->CreateGameObject("Mission Marker 2")->transform()->SetPosition({0, 0, 100});
+    Engine::GameObject* pilot = rt->CreateGameObject("Pilot");
+    pilot->SetTag("Player");
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip ? "skip" : "cancel");
-        auto* locations = Game::Systems::PlayerLocationManager::Instance();
-        const int skipsBefore = locations->skips;
+        pilot->transform()->SetPosition({0, 0, 0});
         EnterMission();
         ShowFailure();
         Button(skip ? screen->skip : screen->cancel)->Press();
         EXPECT_FALSE(Obj(screen->missionFailed)->activeSelf());
         EXPECT_FALSE(Obj(screen->_interface)->activeSelf());
-        EXPECT_EQ(locations->skips, skipsBefore + (skip ? 1 : 0));
+        EXPECT_EQ(pilot->transform()->position(), skip ? Engine::Vector3(-12, 0, 112) : Engine::Vector3::Zero());
         rt->StepFrames(3);
         EXPECT_EQ(rt->GetSceneByBuildIndex(5), nullptr);
     }

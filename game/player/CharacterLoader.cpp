@@ -1,0 +1,89 @@
+#include "game/player/CharacterLoader.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistration.h"
+#include "game/aircraft/AircraftInput.h"
+#include "game/aircraft/InputSystem.h"
+#include "game/foundation/GlobalVariables.h"
+#include "game/foundation/SaveData.h"
+#include "game/missions/MissionInterface.h"
+#include "game/player/CharacterMovement.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerLocationManager.h"
+
+namespace Game::Core {
+
+void CharacterLoader::Start() {
+    auto* globals = GlobalVariables::Instance();
+    if (globals == nullptr || !globals->OnAircraftDisconnect) return;
+    disconnectChannel = globals->OnAircraftDisconnect;
+    disconnectChannel->OnNotify.Subscribe(this, [this] { LoadCharacterDelayed(); });
+}
+
+void CharacterLoader::OnDestroy() {
+    if (disconnectChannel) disconnectChannel->OnNotify.UnsubscribeAll(this);
+}
+
+void CharacterLoader::Update() {
+    auto* globals = GlobalVariables::FindInstance();
+    SetIsInGame(globals != nullptr && globals->isInGame);
+}
+
+void CharacterLoader::SetIsInGame(bool value) {
+    const bool entered = value && !_isInGame;
+    _isInGame = value;
+    if (entered) LoadCharacter();
+}
+
+void CharacterLoader::LoadCharacter() {
+    auto* globals = GlobalVariables::FindInstance();
+    if (globals == nullptr || !globals->isInGame || Engine::GameObject::FindWithTag("Player") != nullptr) return;
+    if (characters.empty()) return;
+    // A stored choice out of range takes the first template and leaves the save as it is.
+    const int chosen = Foundation::SaveData::instance()->player();
+    const size_t index = chosen >= 0 && static_cast<size_t>(chosen) < characters.size() ? static_cast<size_t>(chosen) : 0;
+    Engine::GameObject* original = characters[index].Get();
+    if (original == nullptr) return;
+    Engine::Transform* parent = transform()->parent();
+    Engine::Runtime::Current()->Instantiate(original, parent);
+}
+
+void CharacterLoader::LoadCharacterDelayed(float delay) {
+    auto* mission = Game::UI::MissionInterface::FindInstance();
+    if (mission != nullptr && mission->isInMission) return;
+    Invoke("LoadCharacter", delay, [this] { LoadCharacter(); });
+}
+
+void CharacterLoader::RespawnPlayer() { StartCoroutine(Respawn()); }
+
+Engine::Routine CharacterLoader::Respawn() {
+    Engine::Ref<Engine::GameObject> flown;
+    bool wasAircraft = false;
+    if (auto* system = Game::Input::InputSystem::FindInstance())
+        if (Game::Control::IControllable* controlled = system->controlObject())
+            if (Engine::GameObject* object = controlled->self()) {
+                flown.Reset(object);
+                wasAircraft = object->GetComponent<Game::Control::AircraftInput>() != nullptr;
+            }
+    co_await Engine::NextFrame();
+    LoadCharacter();
+    co_await Engine::NextFrame();
+    auto* movement = Engine::FindObjectOfType<CharacterMovement>();
+    if (movement == nullptr) co_return;
+    Game::Systems::PlayerLocationManager::Instance()->SetPlayerLocation();
+    auto* globals = GlobalVariables::FindInstance();
+    if (globals != nullptr && globals->OnControlObjectReceived)
+        globals->OnControlObjectReceived->RaiseEvent(movement->GetComponent<PlayerInput>());
+    if (wasAircraft && flown) Engine::Object::Destroy(flown.Get(), 2.1f);
+}
+
+}  // namespace Game::Core
+
+AERO_TYPE(Game::Core::CharacterLoader, "Game.Core.CharacterLoader", Engine::Component) {
+    using L = Game::Core::CharacterLoader;
+    t.Field("characters", &L::characters);
+    t.Operation("LoadCharacter", &L::LoadCharacter);
+    t.Operation("RespawnPlayer", &L::RespawnPlayer);
+    t.Operation("LoadCharacterDelayed", static_cast<void (L::*)()>(&L::LoadCharacterDelayed));
+}
