@@ -14,6 +14,7 @@
 #endif
 #include "engine/backend/GlApi.h"
 #include "engine/backend/GlRenderer.h"
+#include "engine/backend/PinLoadedLibraries.h"
 #include "engine/backend/PngWriter.h"
 #include "engine/backend/SdlInputFeed.h"
 #include "engine/device/DeviceInfo.h"
@@ -33,6 +34,9 @@ struct WindowBackend::State {
         input.reset();
         audio.reset();
         renderer.reset();
+#if defined(__SANITIZE_ADDRESS__)
+        PinLoadedLibraries();
+#endif
         if (context != nullptr) SDL_GL_DeleteContext(context);
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR);
