@@ -173,6 +173,7 @@ DeviceProfileResult DeviceProfile::FromJson(const JsonValue& json, const std::st
     r.Bool("isDevelopmentRun", profile.isDevelopmentRun);
     r.Object("consent", profile.consent);
     r.Object("ads", profile.ads);
+    r.Object("network", profile.network);
     if (r.Failed()) {
         result.error = r.Error();
         return result;

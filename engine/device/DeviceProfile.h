@@ -39,6 +39,8 @@ public:
     // Settings of the SDK stand-ins (objects read by sdk/consent and sdk/ads).
     std::optional<JsonValue> consent;
     std::optional<JsonValue> ads;
+    // Transport settings (read by engine/net): CA file, timeouts, test hosts sent to loopback.
+    std::optional<JsonValue> network;
 
     // A member of the wrong kind or an unknown enumeration name is an error naming the member.
     static DeviceProfileResult FromJson(const JsonValue& json, const std::string& source = "device profile");
