@@ -49,6 +49,27 @@ struct LifecycleCase {
     Lines expected;
 };
 
+// A delayed destroy belongs to the engine: it counts scaled seconds, outlives whoever asked for it, and does
+// nothing once its target is gone.
+TEST_F(LifecycleTest, DelayedDestroysCountScaledTimeAndOutliveTheirCaller) {
+    Recorder* caller = Add("Caller");
+    Ref<GameObject> target(Add("Target")->gameObject());
+    Ref<GameObject> early(Add("Early")->gameObject());
+    Object::Destroy(target.Get(), 1.0f);
+    Object::Destroy(early.Get(), 0.5f);
+    Object::Destroy(caller->gameObject());
+    rt->StepSeconds(0.25, Tick);
+    rt->DestroyImmediate(early.Get());
+    rt->clock().SetTimeScale(0);
+    rt->StepSeconds(2, Tick);
+    EXPECT_TRUE(target) << "paused time does not count";
+    rt->clock().SetTimeScale(1);
+    rt->StepSeconds(0.7, Tick);
+    EXPECT_TRUE(target);
+    rt->StepSeconds(0.1, Tick);
+    EXPECT_FALSE(target);
+}
+
 TEST_F(LifecycleTest, HookOrder) {
     const std::vector<LifecycleCase> cases = {
         {"created, stepped twice, deactivated, destroyed",

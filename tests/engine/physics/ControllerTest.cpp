@@ -97,6 +97,18 @@ TEST_F(Controller, DisabledControllerNeitherMovesNorBlocks) {
     EXPECT_TRUE(Physics::Raycast(p + Vector3{0, 0, -5}, Vector3::Forward(), 10));
 }
 
+TEST_F(Controller, ATransformWriteTeleportsAndSticks) {
+    cc->Move({0, -1, 0});
+    cc->transform()->SetPosition({40, 1.1f, -30});
+    rt->Step(0.02);
+    cc->Move({0.1f, -0.2f, 0});
+    EXPECT_NEAR(cc->transform()->position().x, 40.1f, 1e-3f);
+    EXPECT_NEAR(cc->transform()->position().z, -30, 1e-3f);
+    // The capsule stands where it was put: queries meet it there, not at the old place.
+    EXPECT_TRUE(Physics::Raycast({40.1f, 1.5f, -35}, Vector3::Forward(), 10));
+    EXPECT_FALSE(Physics::Raycast({0, 1.5f, -5}, Vector3::Forward(), 10));
+}
+
 TEST_F(Controller, WalksThroughTriggersAndBlocksBodies) {
     cc->Move({0, -1, 0});
     BoxCollider* zone = Box("Zone", {0, 1, 3}, {4, 2, 1});

@@ -241,6 +241,10 @@ TEST_F(CharacterMovementTest, LeavingPutsThePilotFrontLeftOnGroundOrWaterOrADock
                 pos->transform()->SetEulerAngles({0, 90, 0});
             }
         }
+        // A trigger volume on a ground layer above the landing point: the downward ray passes through it.
+        auto* zone = Object("Zone", {-5, 50, 5})->AddComponent<BoxCollider>();
+        zone->size = {30, 10, 30};
+        zone->isTrigger = true;
         Pilot({40, 0, 40});
         if (c.overWater) movement->transform()->SetPosition({40, 200, 40});
         Vehicle* plane = MakeVehicle("Plane", {0, 0, 0}, c.sphere ? 10.0f : 0.0f);
