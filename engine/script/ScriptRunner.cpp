@@ -89,7 +89,7 @@ struct Token {
     bool quoted = false;
 };
 
-// Words, "quoted strings" (with \" and \\), and [bracketed lists] as one token; '#' outside quotes starts a comment.
+// Words, "quoted strings" (with \" and \\), and [bracketed lists] and {objects} as one token; '#' outside quotes starts a comment.
 bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
@@ -120,16 +120,19 @@ bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& err
                 error = "a quote is not closed";
                 return false;
             }
-        } else if (c == '[') {
+        } else if (c == '[' || c == '{') {
             int depth = 0;
+            bool quoted = false;
             while (i < line.size()) {
                 char d = line[i++];
                 t.text += d;
-                if (d == '[') ++depth;
-                if (d == ']' && --depth == 0) break;
+                if (d == '"') quoted = !quoted;
+                if (quoted) continue;
+                if (d == '[' || d == '{') ++depth;
+                if ((d == ']' || d == '}') && --depth == 0) break;
             }
             if (depth != 0) {
-                error = "a '[' is not closed";
+                error = std::string("a '") + c + "' is not closed";
                 return false;
             }
         } else {

@@ -7,7 +7,9 @@
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistration.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
 
@@ -125,6 +127,36 @@ TEST_F(AnimatorTest, UpdateModesFollowTheirClocks) {
     animator->Play("Up");
     rt.StepFrames(60);  // 50 fixed steps of 0.02 s
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 0.011f);
+}
+
+TEST_F(AnimatorTest, TheClipPlayerPlaysOnDemandUntilItsClipHasRun) {
+    GameObject* canopy = rt.CreateGameObject("Canopy");
+    auto* clip = canopy->AddComponent<Animation>();
+    clip->clipLength = 0.5f;
+    clip->scale = Curve({{0, 0, 2, 2}, {1, 2, 2, 2}});  // grows to twice its size
+    rt.StepFrames(5);
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_FLOAT_EQ(canopy->transform()->localScale().x, 1) << "untouched until played";
+    clip->Play();
+    EXPECT_FLOAT_EQ(canopy->transform()->localScale().x, 0);
+    rt.StepSeconds(0.25);
+    EXPECT_TRUE(clip->isPlaying());
+    EXPECT_NEAR(canopy->transform()->localScale().y, 1, 0.05f);
+    rt.StepSeconds(0.3);
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_FLOAT_EQ(canopy->transform()->localScale().z, 2) << "the last pose stays";
+    // A looping clip plays until stopped; a scene can start one at its first frame.
+    GameObject* flag = rt.CreateGameObject("Flag");
+    flag->SetActive(false);
+    auto* wave = flag->AddComponent<Animation>();
+    wave->loop = true;
+    wave->playAutomatically = true;
+    flag->SetActive(true);
+    rt.StepSeconds(3);
+    EXPECT_TRUE(wave->isPlaying());
+    EXPECT_LT(wave->time(), 1.0f);
+    wave->Stop();
+    EXPECT_FALSE(wave->isPlaying());
 }
 
 // Counts the animation events that reach it and the constant each carried.

@@ -130,6 +130,7 @@ TEST_F(ScriptRunnerTest, SyntaxErrorsNameTheLine) {
         {"check position \"Director\" [1, 2] 0.1\n", "t.script:1: usage: check position PATH [X, Y, Z] TOLERANCE"},
         {"check saved money\n", "t.script:1: usage: check saved MEMBER VALUE"},
         {"restart now\n", "t.script:1: usage: restart"},
+        {"check saved _missions {\"keys\": [1]\n", "t.script:1: a '{' is not closed"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -252,12 +253,14 @@ TEST_F(ScriptRunnerTest, PathsFindRootsThenChildrenInactiveOnesToo) {
 namespace {
 
 TEST_F(ScriptRunnerTest, CallsChecksOfPositionsAndTheStoredSaveDocument) {
-    rt.settings().SetString("LocalGameData", R"({"money": 250, "_lastestPlayerLoc": [{"x": 1, "y": 2, "z": 3}, {"x": 0, "y": 90, "z": 0}]})");
+    rt.settings().SetString("LocalGameData", R"({"money": 250, "_lastestPlayerLoc": [{"x": 1, "y": 2, "z": 3}, {"x": 0, "y": 90, "z": 0}],
+                                                 "_missions": {"keys": [1], "values": [3]}})");
     EXPECT_TRUE(Run(R"(
         call "Director" Tests.Input.Director MoveBy 2.5
         check position "Director" [2.5, 0, 0] 0.001
         check saved money 250
         check saved _lastestPlayerLoc [{"x": 1, "y": 2, "z": 3}, {"x": 0, "y": 90, "z": 0}]
+        check saved _missions {"keys": [1], "values": [3]}
     )")) << runner.Message();
     EXPECT_FLOAT_EQ(director->moved, 2.5f);
     struct Case {
