@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -13,34 +10,15 @@
 #include "engine/io/Zlib.h"
 #include "game/crosspromo/IASApngRebuild.h"
 #include "tests/game/crosspromo/ApngFixtures.h"
+#include "tests/support/PromoServer.h"
 #include "tests/support/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 
 using ApngFixtures::Frame;
 using ApngFixtures::Image;
 
-// Runs a program by argument vector; its exit status, or -1 when it could not start.
-int RunProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool HaveTool(const std::string& name) { return RunProgram({"sh", "-c", "command -v " + name}) == 0; }
+bool HaveTool(const std::string& name) { return TestSupport::RunProgram({"sh", "-c", "command -v " + name}) == 0; }
 
 std::string Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return std::string{char(r), char(g), char(b), char(a)}; }
 
@@ -132,7 +110,7 @@ std::vector<ReferenceFrame> Reference(const std::filesystem::path& folder, const
     auto source = folder / "source.png";
     std::ofstream(source, std::ios::binary) << bytes;
     std::vector<ReferenceFrame> frames;
-    if (RunProgram({"apngdis", source.string()}) != 0) return frames;
+    if (TestSupport::RunProgram({"apngdis", source.string()}) != 0) return frames;
     int digits = count < 10 ? 1 : count < 100 ? 2 : 3;
     for (size_t n = 1; n <= count; ++n) {
         std::string number = std::to_string(n);
@@ -167,7 +145,7 @@ TEST(ApngRebuild, FramesMatchAnIndependentDecoder) {
             std::string png = IASApngRebuild::BuildFramePng(image.width, image.height, composer.Canvas());
             auto file = folder / ("frame_" + std::to_string(i + 1) + ".png");
             std::ofstream(file, std::ios::binary) << png;
-            EXPECT_EQ(RunProgram({"pngcheck", "-q", file.string()}), 0);
+            EXPECT_EQ(TestSupport::RunProgram({"pngcheck", "-q", file.string()}), 0);
             auto decoded = Engine::Images::DecodePng(png);
             ASSERT_TRUE(decoded.image) << decoded.error;
             EXPECT_EQ(decoded.image->pixels, reference[i].rgba);
