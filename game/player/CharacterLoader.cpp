@@ -69,7 +69,9 @@ Engine::Routine CharacterLoader::Respawn() {
     co_await Engine::NextFrame();
     LoadCharacter();
     co_await Engine::NextFrame();
-    auto* movement = Engine::FindObjectOfType<CharacterMovement>();
+    // The pilot by its tag: passengers walk with the same mover.
+    Engine::GameObject* pilot = Engine::GameObject::FindWithTag("Player");
+    auto* movement = pilot != nullptr ? pilot->GetComponent<CharacterMovement>() : nullptr;
     if (movement == nullptr) co_return;
     Game::Systems::PlayerLocationManager::Instance()->SetPlayerLocation();
     auto* globals = GlobalVariables::FindInstance();

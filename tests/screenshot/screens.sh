@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The screens a new user meets, in a window: the cockpit's captions on their backings over the runway, and the
-# options screen hiding the main menu behind it.
+# The screens a new user meets, in a window: the cockpit's captions on their backings over the runway, the
+# options screen hiding the main menu behind it, and the pilot beside the Cessna with the enter button.
 set -euo pipefail
 aerodrome=$1
 probe=$2
@@ -19,3 +19,8 @@ source "$(dirname "$0")/window-run.sh"
 "$probe" "$out/options.png" \
   470,300=#0D141F~2 \
   810,300=#0D141F~2
+"$aerodrome" --data-dir "$out/pilot-data" --script "$here/pilot.script" --screenshot "$out/pilot.png"
+# Inside the ENTER button, below and left of its label: its green over the scene.
+"$probe" "$out/pilot.png" \
+  1030,120=#2E7D32~25 \
+  1210,180=#2E7D32~25

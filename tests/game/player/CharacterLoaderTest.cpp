@@ -143,6 +143,13 @@ TEST_F(CharacterLoaderTest, RespawnWhileFlyingHandsControlToThePilotAndDestroysT
     Steps(3);
     EXPECT_EQ(Pilots().size(), 1u);
     EXPECT_NEAR(Vector3::Distance(pilot->transform()->position(), {7, 0, 9}), 0, 1e-3f);
+    // Back in the menu, with no pilot to be had, a respawn stops without touching control.
+    rt->DestroyImmediate(pilot);
+    globals->SetIsInGame(false);
+    loader->RespawnPlayer();
+    Steps(3);
+    EXPECT_TRUE(Pilots().empty());
+    EXPECT_EQ(System()->controlObject(), nullptr);
 }
 
 TEST_F(CharacterLoaderTest, APassengerTouchingAnAircraftVanishesAtTheEndOfThatFrameAndReportsOnce) {
