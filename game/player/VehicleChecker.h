@@ -10,12 +10,10 @@ namespace Game::Core {
 
 class VehicleChecker : public Engine::Component {
 public:
-    // Text form of a destroyed object; kept for the content's sake, liveness is tested through the handle.
-    static constexpr const char* n = "null";
     // Button range.
     static constexpr float distance = 1000;
 
-    // Drops destroyed entries first; callers may remove from the returned list.
+    // Drops destroyed entries first (their handles read as none); callers may remove from the returned list.
     std::vector<Engine::Ref<Engine::Component>>& vehicles();
     static Game::Control::IControllable* AsControllable(Engine::Component* c);
 
