@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "PilotFixture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "game/missions/MissionInterface.h"
 
@@ -194,6 +196,28 @@ TEST_F(CharacterMovementTest, ParachuteSwitchShowsTheCanopyAndCameras) {
     movement->SetParachuting(false);
     EXPECT_TRUE(walkCam->activeSelf());
     EXPECT_FALSE(chuteCam->activeSelf());
+}
+
+TEST_F(CharacterMovementTest, FootstepsSoundAtMostEveryFifthOfASecondAndOnlyWithClips) {
+    GameObject* go = rt->CreateGameObject("Walker");
+    go->SetActive(false);
+    auto* source = go->AddComponent<AudioSource>();
+    auto* walker = go->AddComponent<CharacterMovement>();
+    go->SetActive(true);
+    Steps(30);
+    walker->PlayFootStep();
+    EXPECT_TRUE(source->oneShotVoices().empty()) << "no footstep clips";
+    std::unique_ptr<AudioClip> step = AudioClip::Tone("step", 200, 2);
+    walker->footsteps.emplace_back(step.get());
+    walker->PlayFootStep();
+    walker->PlayFootStep();
+    EXPECT_EQ(source->oneShotVoices().size(), 1u);
+    Steps(6);  // 0.1 s
+    walker->PlayFootStep();
+    EXPECT_EQ(source->oneShotVoices().size(), 1u);
+    Steps(7);
+    walker->PlayFootStep();
+    EXPECT_EQ(source->oneShotVoices().size(), 2u);
 }
 
 TEST_F(CharacterMovementTest, SittingSnapsToTheSeatAndRidesAlong) {
