@@ -158,6 +158,7 @@ DeviceProfileResult DeviceProfile::FromJson(const JsonValue& json, const std::st
     r.String("store", profile.store);
     r.String("deviceName", profile.deviceName);
     r.String("deviceModel", profile.deviceModel);
+    r.String("identifier", profile.identifier);
     r.String("gpuName", profile.gpuName);
     r.Int("graphicsTier", profile.graphicsTier);
     r.Bool("instancing", profile.instancing);

@@ -20,6 +20,8 @@ class DeviceProfile {
 public:
     std::optional<DevicePlatform> platform;
     std::optional<std::string> store;
+    // The application identifier to run as, in place of the project's.
+    std::optional<std::string> identifier;
     std::optional<std::string> deviceName;
     std::optional<std::string> deviceModel;
     std::optional<std::string> gpuName;

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/device/DeviceInfo.h"
@@ -110,9 +111,22 @@ void IAS_Manager::Awake() {
         return;
     }
     Stored() = this;
+    if (settings) {
+        ownServerBaseUrl = settings->ownServerBaseUrl;
+        sisterServerBaseUrl = settings->sisterServerBaseUrl;
+        platform = settings->platform == 1 ? Platform::TV : Platform::Standard;
+        advancedLogging = settings->advancedLogging;
+        enableAnimatedAdSupport = settings->enableAnimatedAdSupport;
+        compressLoadedTextures = settings->compressLoadedTextures;
+        squareBackscreenAds = settings->squareBackscreenAds;
+        tallBackscreenAds = settings->tallBackscreenAds;
+        blacklistedSlots = settings->blacklistedSlots;
+    }
+    // A device profile may run the build as another app.
     auto& device = Engine::Runtime::Get().device<Engine::DeviceInfo>();
-    bundle = device.identifier;
-    version = device.version;
+    bundle = device.Profile().identifier.value_or(!device.identifier.empty() ? device.identifier
+                                                                              : Engine::Application::identifier());
+    version = !device.version.empty() ? device.version : Engine::Application::version();
     CrossPlatformManager::OnStoreInitializeFinished().Subscribe(this, &IAS_Manager::OnStoreAnnounced);
 }
 
@@ -919,6 +933,7 @@ AERO_TYPE(IAS_Manager, "IAS_Manager", Engine::Component) {
     t.Field("blacklistedSlots", &IAS_Manager::blacklistedSlots);
     t.Field("ownServerBaseUrl", &IAS_Manager::ownServerBaseUrl);
     t.Field("sisterServerBaseUrl", &IAS_Manager::sisterServerBaseUrl);
+    t.Field("settings", &IAS_Manager::settings);
     t.Operation("OpenURL", &IAS_Manager::OpenURL);
     t.Operation("PingURL", &IAS_Manager::PingURL);
 }

@@ -11,9 +11,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
 #include "game/crosspromo/IASAdSize.h"
+#include "game/crosspromo/IAS_Settings.h"
 #include "game/services/StoreKind.h"
 
 class IAS_Manager : public Engine::Component {
@@ -118,6 +120,8 @@ public:
     // The promotion servers' base links (configuration).
     std::string ownServerBaseUrl;
     std::string sisterServerBaseUrl;
+    // When set, its values replace the fields above at creation.
+    Engine::Ref<IAS_Settings> settings;
 
     static constexpr int internalScriptVersion = 34;
     static constexpr int slotIdDecimalOffset = 97;

@@ -4,7 +4,8 @@
 Prints the port it listens on as its first line, then logs every request as one line "GET <path>" to
 the log file. /track/... and /click/... answer 200 with an empty body. A file "faults.json" in the folder,
 read at every request, maps paths to faults: "404", "500", "error-text", "hang", "truncated", "slow",
-"oversized".
+"oversized", "ok", or "file:NAME" (another fixture file's bytes). A list of faults is taken one per request
+to that path, the last one repeating.
 """
 import argparse
 import http.server
@@ -26,6 +27,7 @@ def main():
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     log_lock = threading.Lock()
+    counts = {}
 
     def faults():
         try:
@@ -51,6 +53,11 @@ def main():
             with log_lock, open(args.log, "a") as log:
                 log.write("GET " + path + "\n")
             fault = faults().get(path)
+            with log_lock:
+                seen = counts.get(path, 0)
+                counts[path] = seen + 1
+            if isinstance(fault, list):
+                fault = fault[min(seen, len(fault) - 1)] if fault else None
             try:
                 if fault == "404":
                     self.wfile.write(self.answer(404, b"not here"))
@@ -78,6 +85,9 @@ def main():
                     chunk = b" " * 65536
                     for _ in range(128):
                         self.wfile.write(chunk)
+                elif isinstance(fault, str) and fault.startswith("file:"):
+                    body = self.file_bytes("/" + fault[5:])
+                    self.wfile.write(self.answer(200, body or b""))
                 elif path.startswith("/track/") or path.startswith("/click/"):
                     self.wfile.write(self.answer(200, b""))
                 else:
