@@ -3,6 +3,7 @@
 #include "engine/backend/GlTextureCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -66,13 +67,41 @@ GlTextureCache::Entry& GlTextureCache::Load(const std::string& path) {
     return e;
 }
 
+GLuint GlTextureCache::Upload(const std::string& name, const Texture2D& texture) {
+    Entry& e = entries[name];
+    if (e.texture != 0 && e.revision == texture.revision() && e.width == texture.width()) return e.texture;
+    if (e.texture == 0) glGenTextures(1, &e.texture);
+    e.width = texture.width();
+    e.height = texture.height();
+    e.revision = texture.revision();
+    const std::string& pixels = texture.pixels();
+    std::vector<unsigned char> flipped(pixels.size());
+    size_t row = static_cast<size_t>(e.width) * 4;
+    for (int y = 0; y < e.height; ++y)
+        std::copy(pixels.begin() + static_cast<long>((e.height - 1 - y) * row),
+                  pixels.begin() + static_cast<long>((e.height - y) * row), flipped.begin() + static_cast<long>(y * row));
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return e.texture;
+}
+
 GLuint GlTextureCache::Get(const std::string& path) {
     if (path.empty()) return 0;
+    if (const Texture2D* runtimeTexture = Texture2D::Find(path)) return Upload(path, *runtimeTexture);
     return Load(path).texture;
 }
 
 bool GlTextureCache::Size(const std::string& path, Vector2& size) {
     if (path.empty()) return false;
+    if (const Texture2D* runtimeTexture = Texture2D::Find(path)) {
+        size = {static_cast<float>(runtimeTexture->width()), static_cast<float>(runtimeTexture->height())};
+        return true;
+    }
     auto it = entries.find(path);
     if (it != entries.end()) {
         if (it->second.failed) return false;

@@ -1,5 +1,7 @@
 #pragma once
 // Textures by content path, decoded once with stb_image and uploaded to GL; a bad file is reported once.
+// A name of a live run-time texture is uploaded from its pixels instead, again whenever they change.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,8 +32,10 @@ private:
         int width = 0;
         int height = 0;
         bool failed = false;
+        uint64_t revision = 0;
     };
     Entry& Load(const std::string& path);
+    GLuint Upload(const std::string& name, const class Texture2D& texture);
     std::function<std::string(const std::string&)> resolve;
     std::map<std::string, Entry> entries;
     GLuint white = 0;

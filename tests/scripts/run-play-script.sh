@@ -4,11 +4,14 @@
 # to the script's folder). "# server: promo" starts the loopback promotion server (tests/net) on fixtures
 # made for the run, sends the promotion hosts to it, and checks its request log and the data folder
 # after the game (see tests/net/check_promo_run.py); "# server-faults: JSON" sets its faults.json.
+# With PLAY_SCREENSHOT set the run is in a window and ends with a screenshot to that file.
 set -euo pipefail
 game=$1 script=$2 data=$3
 here=$(cd "$(dirname "$script")" && pwd)
 net=$(cd "$here/../net" && pwd)
 args=()
+mode=(--headless)
+[[ -n "${PLAY_SCREENSHOT:-}" ]] && mode=(--screenshot "$PLAY_SCREENSHOT")
 device=""
 server=""
 faults=""
@@ -26,7 +29,7 @@ rm -rf "$data"
 mkdir -p "$data"
 if [[ -z "$server" ]]; then
   [[ -n "$device" ]] && args+=(--device "$device")
-  exec "$game" --headless --data-dir "$data" "${args[@]}" --script "$script"
+  exec "$game" "${mode[@]}" --data-dir "$data" "${args[@]}" --script "$script"
 fi
 
 work=$(mktemp -d)
@@ -60,6 +63,6 @@ json.dump(profile, open(target, "w"))
 PY
 touch "$work/requests.log"
 status=0
-"$game" --headless --data-dir "$data" --device "$work/device.json" "${args[@]}" --script "$script" || status=$?
+"$game" "${mode[@]}" --data-dir "$data" --device "$work/device.json" "${args[@]}" --script "$script" || status=$?
 [[ $status -ne 0 ]] && exit $status
 python3 "$net/check_promo_run.py" "$script" "$work/requests.log" "$data"
