@@ -45,7 +45,7 @@ std::string IASListMerge::PackageNameOf(const std::string& adUrl, StoreKind stor
     return adUrl.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::optional<IAS_Manager::JsonFileData> IASListMerge::Parse(std::string_view body, Result& failure) {
+std::optional<std::vector<IASListMerge::ParsedEntry>> IASListMerge::Parse(std::string_view body, Result& failure) {
     if (body.find("There was an error") != std::string_view::npos) {
         failure.crashLine = "IAS JSON download error! Serverside system error!";
         failure.verboseError = "JSON download error! Serverside system error!";
@@ -74,24 +74,28 @@ std::optional<IAS_Manager::JsonFileData> IASListMerge::Parse(std::string_view bo
         failure.verboseError = "JSON data invalid!the list is not an object";
         return std::nullopt;
     }
-    IAS_Manager::JsonFileData list;
+    std::vector<ParsedEntry> list;
     auto slots = json.find("slots");
     if (slots != json.end() && slots->is_array()) {
         for (const Json& entry : *slots) {
             if (!entry.is_object()) continue;
-            IAS_Manager::JsonSlotData slot;
-            // A missing text stays unset so the merge can tell it from an empty one.
-            slot.slotid = TextMember(entry, "slotid").value_or("\x01missing");
+            ParsedEntry parsed;
+            IAS_Manager::JsonSlotData& slot = parsed.slot;
+            auto slotid = TextMember(entry, "slotid"), adurl = TextMember(entry, "adurl"), imgurl = TextMember(entry, "imgurl");
+            parsed.hasSlotId = slotid.has_value();
+            parsed.hasAdUrl = adurl.has_value();
+            parsed.hasImgUrl = imgurl.has_value();
+            slot.slotid = slotid.value_or("");
             slot.adid = IntegerMember<int>(entry, "adid");
             slot.updatetime = IntegerMember<int64_t>(entry, "updatetime");
             slot.active = BoolMember(entry, "active");
-            slot.adurl = TextMember(entry, "adurl").value_or("\x01missing");
-            slot.imgurl = TextMember(entry, "imgurl").value_or("\x01missing");
+            slot.adurl = adurl.value_or("");
+            slot.imgurl = imgurl.value_or("");
             slot.animated_imgurl = TextMember(entry, "animated_imgurl").value_or("");
-            list.slots.push_back(std::move(slot));
+            list.push_back(std::move(parsed));
         }
     }
-    if (list.slots.empty()) {
+    if (list.empty()) {
         failure.crashLine = "IAS temp advert data no slots!";
         failure.verboseError = "Temp advert data has no slots!";
         return std::nullopt;
@@ -110,13 +114,13 @@ IASListMerge::Result IASListMerge::Merge(std::string_view body, const IAS_Manage
     auto warn = [&](const std::string& line) {
         if (context.warn) context.warn(line);
     };
-    const std::string missing = "\x01missing";
 
     IAS_Manager::AdJsonFileData merged;
     for (IASAdSize shape : IASAdSizes) merged.slotInts.push_back({static_cast<int>(shape), {}, 0, 0});
 
-    for (const auto& entry : list->slots) {
-        if (entry.slotid == missing) {
+    for (const ParsedEntry& parsed : *list) {
+        const IAS_Manager::JsonSlotData& entry = parsed.slot;
+        if (!parsed.hasSlotId) {
             verbose("Missing slot parameter! slotid", true);
             continue;
         }
@@ -145,7 +149,8 @@ IASListMerge::Result IASListMerge::Merge(std::string_view body, const IAS_Manage
         }
         bool animated = context.enableAnimatedAdSupport && !entry.animated_imgurl.empty();
         const std::string& imageLink = animated ? entry.animated_imgurl : entry.imgurl;
-        std::string extension = imageLink == missing ? std::string() : IASFileNames::ExtensionOf(imageLink);
+        const bool hasImage = animated || parsed.hasImgUrl;
+        std::string extension = IASFileNames::ExtensionOf(imageLink);
         if (!IASFileNames::IsAllowedExtension(extension)) {
             warn("IAS list entry " + entry.slotid + " dropped, unsafe image extension '" +
                  IASFileNames::Printable(extension) + "'");
@@ -162,8 +167,8 @@ IASListMerge::Result IASListMerge::Merge(std::string_view body, const IAS_Manage
             shape.advert.push_back(created);
         }
         IAS_Manager::AdData& ad = shape.advert[position];
-        if (entry.adurl == missing || imageLink == missing) {
-            verbose(std::string("Missing slot parameter! ") + (entry.adurl == missing ? "adurl" : "image link"), true);
+        if (!parsed.hasAdUrl || !hasImage) {
+            verbose(std::string("Missing slot parameter! ") + (!parsed.hasAdUrl ? "adurl" : "imgurl"), true);
             ad = IAS_Manager::AdData{};
             ad.slotChar = letter;
             continue;

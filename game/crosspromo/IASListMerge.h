@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/crosspromo/IAS_Manager.h"
 #include "game/services/StoreKind.h"
@@ -29,9 +30,15 @@ public:
     };
 
     static Result Merge(std::string_view body, const IAS_Manager::AdJsonFileData* previous, const Context& context);
-    // The list's entries; a key of the wrong type reads as missing. Sets the failure lines when the body is
-    // no list.
-    static std::optional<IAS_Manager::JsonFileData> Parse(std::string_view body, Result& failure);
+    // One list entry and which of the texts it needs were there (a key of the wrong type reads as missing).
+    struct ParsedEntry {
+        IAS_Manager::JsonSlotData slot;
+        bool hasSlotId = false;
+        bool hasAdUrl = false;
+        bool hasImgUrl = false;
+    };
+    // The list's entries; sets the failure lines when the body is no list.
+    static std::optional<std::vector<ParsedEntry>> Parse(std::string_view body, Result& failure);
     // On Google Play the text after "id=" up to "&" or "?"; elsewhere the link itself.
     static std::string PackageNameOf(const std::string& adUrl, StoreKind store);
 };

@@ -77,6 +77,18 @@ TEST_F(Slots, ForcedChangesAndResetsEmptyTheSlot) {
     (void)m;
 }
 
+TEST_F(Slots, ASlotShownAgainAfterARefreshTakesTheNextAd) {
+    Start(60);
+    IAS_Handler* slot = Slot(0);
+    int first = slot->activeId;
+    slot->gameObject()->SetActive(false);
+    IAS_Manager::RefreshBanners(IASAdSize::Square, false);
+    rt.StepFrames(10);
+    slot->gameObject()->SetActive(true);
+    EXPECT_NE(slot->activeId, first);
+    EXPECT_TRUE(Visible(slot));
+}
+
 TEST_F(Slots, FramesPlayForTheirOwnTimesOnRealTime) {
     Start(60);
     IAS_Handler* slot = Slot(0);

@@ -165,6 +165,22 @@ TEST_F(ImageRun, AnimationFramesAreBuiltOnceAndRebuiltWhenOneIsMissing) {
     EXPECT_EQ(Engine::Files::ReadAll(data / "IAS_1b_animated_frame_2.png").bytes, frame2);
 }
 
+TEST_F(ImageRun, FramesDeletedUnderTheLoaderAreNotWrittenAgain) {
+    GameRun run(data.Path(), "", list, images);
+    int id = run.Ad('b')->adTextureId;
+    int frames = -1;
+    IAS_Manager::OnAnimatedTexturesReady().Subscribe([&](int ready) {
+        if (ready == id) frames = run.m->TextureData(id)->animationFrames;
+    });
+    run.m->LoadAnimatedTextures(id, IASAdSize::Square, run.Offset('b'));
+    // A newer image of the ad arrives while the frames are being built.
+    ASSERT_TRUE(run.rt.StepUntil([&] { return Exists("IAS_1b_animated_frame_1.png"); }, 200));
+    run.m->DeleteAnimationFrames("IAS_1b_animated");
+    ASSERT_TRUE(run.rt.StepUntil([&] { return frames >= 0; }, 200));
+    EXPECT_EQ(frames, 3) << "the frames are used from memory";
+    for (int n = 1; n <= 3; ++n) EXPECT_FALSE(Exists("IAS_1b_animated_frame_" + std::to_string(n) + ".png")) << n;
+}
+
 TEST_F(ImageRun, ABrokenAnimationKeepsTheStillImage) {
     images["b_anim.png"] = Png(8, 8);  // a plain PNG: no fcTL before its image data
     GameRun run(data.Path(), "", list, images);
