@@ -4,7 +4,7 @@
 Prints the port it listens on as its first line, then logs every request as one line "GET <path>" to
 the log file. /track/... and /click/... answer 200 with an empty body. A file "faults.json" in the folder,
 read at every request, maps paths to faults: "404", "500", "error-text", "hang", "truncated", "slow",
-"oversized", "ok", or "file:NAME" (another fixture file's bytes). A list of faults is taken one per request
+"oversized", "ok", "file:NAME" (another fixture file's bytes) or "redirect:LINK" (302 to the link). A list of faults is taken one per request
 to that path, the last one repeating.
 """
 import argparse
@@ -85,6 +85,11 @@ def main():
                     chunk = b" " * 65536
                     for _ in range(128):
                         self.wfile.write(chunk)
+                elif isinstance(fault, str) and fault.startswith("redirect:"):
+                    self.send_response(302)
+                    self.send_header("Location", fault[9:])
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
                 elif isinstance(fault, str) and fault.startswith("file:"):
                     body = self.file_bytes("/" + fault[5:])
                     self.wfile.write(self.answer(200, body or b""))

@@ -82,6 +82,19 @@ TEST_F(CurlTransportTest, AnswersAndErrorsOfTheTestServer) {
     EXPECT_EQ(server.Count("GET /ad/1.json"), 2);
 }
 
+TEST_F(CurlTransportTest, RedirectsAreFollowedOnlyToWebLinksAndNotForever) {
+    ASSERT_TRUE(server.Running());
+    const std::string base = "https://promo.zumbrel.test";
+    Faults(R"({"/r/ok": "redirect:https://promo.sister.test/ad/1.json", "/r/file": "redirect:file:///etc/passwd",
+               "/r/loop": "redirect:/r/loop"})");
+    auto ok = Fetch(base + "/r/ok");
+    EXPECT_EQ(ok->result(), WebResult::Success) << ok->error();
+    EXPECT_EQ(ok->text(), R"({"slots": []})");
+    EXPECT_EQ(Fetch(base + "/r/file")->result(), WebResult::ConnectionError);
+    EXPECT_EQ(Fetch(base + "/r/loop")->result(), WebResult::ConnectionError);
+    EXPECT_EQ(server.Count("GET /r/loop"), 6) << "the first request and five redirects";
+}
+
 TEST_F(CurlTransportTest, TexturesAreDecodedAndKeepTheirBytes) {
     ASSERT_TRUE(server.Running());
     std::filesystem::create_directories(root / "uploads/adverts");
