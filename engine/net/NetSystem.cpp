@@ -26,6 +26,10 @@ WebTransport& NetSystem::Transport() {
     return *transport;
 }
 
+void NetSystem::Cancel(const std::shared_ptr<WebTransfer>& transfer) {
+    if (transport) transport->Cancel(transfer);
+}
+
 void NetSystem::SetTransport(std::unique_ptr<WebTransport> value) { transport = std::move(value); }
 
 void NetSystem::SetSettings(NetSettings value) {

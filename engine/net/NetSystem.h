@@ -18,6 +18,8 @@ public:
     void Shutdown() override;
 
     WebTransport& Transport();
+    // Drops a transfer from the transport there is; makes none (requests dropped at shutdown).
+    void Cancel(const std::shared_ptr<WebTransfer>& transfer);
     // Tests put a fake in; the real transport is made on first use otherwise.
     void SetTransport(std::unique_ptr<WebTransport> transport);
     const NetSettings& Settings() const { return settings; }

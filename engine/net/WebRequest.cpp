@@ -32,7 +32,7 @@ WaitUntil WebRequest::Send() {
 void WebRequest::Abort() {
     if (!started || transfer->done) return;
     if (Runtime* runtime = Runtime::Current())
-        if (NetSystem* net = runtime->FindSystem<NetSystem>()) net->Transport().Cancel(transfer);
+        if (NetSystem* net = runtime->FindSystem<NetSystem>()) net->Cancel(transfer);
     transfer->done = true;
     transfer->result = WebResult::ConnectionError;
     transfer->error = "Request aborted";
