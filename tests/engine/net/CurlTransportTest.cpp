@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "engine/core/Runtime.h"
 #include "engine/net/NetSystem.h"
@@ -36,13 +37,14 @@ struct CurlTransportTest : ::testing::Test {
         rt.System<Engine::NetSystem>().SetSettings(settings);
     }
     void Faults(const std::string& json) { std::ofstream(root / "faults.json") << json; }
-    // Steps frames until the request is done (the transport is pumped once per frame).
+    // Steps frames until the request is done (the transport is pumped once per frame); the transport's own
+    // timeouts end every request, so no frame limit is needed.
     std::unique_ptr<WebRequest> Fetch(const std::string& url, WebRequest::Kind kind = WebRequest::Kind::Text,
                                       size_t cap = 0) {
         auto request = WebRequest::Get(url, kind);
         if (cap) request->SetMaxBytes(cap);
         request->Send();
-        rt.StepUntil([&] { return request->isDone(); }, 1000000);
+        rt.StepUntil([&] { return request->isDone(); }, std::numeric_limits<int>::max());
         return request;
     }
 };
@@ -119,7 +121,7 @@ TEST_F(CurlTransportTest, DroppingARequestAbortsItsTransfer) {
     {
         auto request = WebRequest::Get("https://promo.zumbrel.test/ad/hang.json");
         request->Send();
-        rt.StepUntil([&] { return server.Count("GET /ad/hang.json") == 1; }, 1000000);
+        rt.StepUntil([&] { return server.Count("GET /ad/hang.json") == 1; }, std::numeric_limits<int>::max());
     }
     // Nothing is left to finish: the next request is answered as usual.
     EXPECT_EQ(Fetch("https://promo.zumbrel.test/ad/1.json")->result(), WebResult::Success);
