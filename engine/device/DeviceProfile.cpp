@@ -175,6 +175,9 @@ DeviceProfileResult DeviceProfile::FromJson(const JsonValue& json, const std::st
     r.Object("consent", profile.consent);
     r.Object("ads", profile.ads);
     r.Object("network", profile.network);
+    r.Object("bridge", profile.bridge);
+    r.Object("firebase", profile.firebase);
+    r.Object("review", profile.review);
     if (r.Failed()) {
         result.error = r.Error();
         return result;

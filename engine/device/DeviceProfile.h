@@ -38,9 +38,12 @@ public:
     std::optional<int> apiLevel;
     // A development build (the platforms' test settings apply, as in the editor).
     std::optional<bool> isDevelopmentRun;
-    // Settings of the SDK stand-ins (objects read by sdk/consent and sdk/ads).
+    // Settings of the SDK stand-ins (objects read by sdk/consent, sdk/ads, sdk/bridge, sdk/firebase, sdk/review).
     std::optional<JsonValue> consent;
     std::optional<JsonValue> ads;
+    std::optional<JsonValue> bridge;
+    std::optional<JsonValue> firebase;
+    std::optional<JsonValue> review;
     // Transport settings (read by engine/net): CA file, timeouts, test hosts sent to loopback.
     std::optional<JsonValue> network;
 
