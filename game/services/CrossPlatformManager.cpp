@@ -7,6 +7,7 @@
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistration.h"
 #include "game/services/FirebaseAnalyticsManager.h"
+#include "game/services/FirebaseManager.h"
 
 namespace {
 
@@ -64,7 +65,10 @@ std::string CrossPlatformManager::GetCleanStoreName(bool useGenericIfUnknown) {
     return CleanStoreName(GetActiveStore(), useGenericIfUnknown);
 }
 
-std::string CrossPlatformManager::GetUniversalPackageName() { return {}; }
+std::string CrossPlatformManager::GetUniversalPackageName() {
+    FirebaseManager* firebase = FirebaseManager::instance();
+    return firebase != nullptr ? firebase->uniqueGameIdentifier : std::string();
+}
 
 void CrossPlatformManager::Awake() {
     if (!Stored()) Stored() = this;

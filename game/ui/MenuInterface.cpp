@@ -30,6 +30,7 @@
 #include "game/missions/Mission.h"
 #include "game/missions/MissionInterface.h"
 #include "game/player/CharacterControlInterface.h"
+#include "game/services/FirebaseAnalyticsManager.h"
 #include "game/ui/CharacterSelectionSystem.h"
 #include "game/ui/InterfaceSFX.h"
 #include "game/ui/LeftHandedModeManager.h"
@@ -177,8 +178,8 @@ void MenuInterface::LogScreen(const std::string& screenName, bool storeAsIngameS
     if (screenName == lastScreenLog) return;
     lastScreenLog = screenName;
     if (storeAsIngameState) lastIngameScreenState = screenName;
-    // Analytics has no sender yet: the screen view goes to the log.
     Engine::Log::Info("Screen view: " + screenName);
+    FirebaseAnalyticsManager::LogScreen(screenName);
 }
 
 void MenuInterface::LogLastIngameState(const std::string& fallback) {

@@ -5,8 +5,8 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/io/MemorySettingsStore.h"
 #include "game/ads/AdMob_Manager.h"
-#include "game/services/FirebaseAnalyticsManager.h"
 #include "sdk/ads/MobileAds.h"
+#include "tests/support/ReadyAnalytics.h"
 
 using Sdk::Ads::AdapterState;
 using Sdk::Ads::MobileAds;
@@ -26,12 +26,13 @@ struct AdMobInitialisationTest : ::testing::Test {
 
     void SetUp() override {
         rt.CreateScene("start");
+        TestSupport::MakeFirebaseReady(rt);
         ads = rt.CreateGameObject("Ads")->AddComponent<AdMob_Manager>();
         rt.Step();
     }
     std::vector<std::string> Timings() const {
         std::vector<std::string> out;
-        for (const auto& sent : FirebaseAnalyticsManager::SentSoFar())
+        for (const auto& sent : TestSupport::AnalyticsSent(rt))
             if (sent.name == "admob_ttl") out.push_back(sent.parameter);
         return out;
     }

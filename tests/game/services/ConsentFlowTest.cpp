@@ -9,13 +9,13 @@
 #include "game/ads/AdMob_Manager.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/services/ClickLockManager.h"
-#include "game/services/FirebaseAnalyticsManager.h"
 #include "game/services/Personalisation.h"
 #include "game/services/PersonalisationManager.h"
 #include "game/services/PersonalisationManagerInteraction.h"
 #include "game/ui/InterfaceSFX.h"
 #include "game/ui/MenuInterface.h"
 #include "sdk/consent/ConsentPlatform.h"
+#include "tests/support/ReadyAnalytics.h"
 
 using Sdk::Timing;
 using Sdk::Consent::ConsentPlatform;
@@ -56,6 +56,7 @@ struct ConsentFlowTest : ::testing::Test {
         Engine::Log::SetStderrEnabled(false);
         platform.script.update.timing = Timing::AtOnce();
         rt.CreateScene("start");
+        TestSupport::MakeFirebaseReady(rt);
     }
     void TearDown() override { Engine::Log::SetStderrEnabled(true); }
 
@@ -97,7 +98,7 @@ struct ConsentFlowTest : ::testing::Test {
     }
     std::vector<std::string> Steps() const {
         std::vector<std::string> steps;
-        for (const auto& sent : FirebaseAnalyticsManager::SentSoFar())
+        for (const auto& sent : TestSupport::AnalyticsSent(rt))
             if (sent.name == "personalisation_auth_flow") steps.push_back(sent.text);
         return steps;
     }

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/services/CrossPlatformManager.h"
-#include "game/services/FirebaseAnalyticsManager.h"
+#include "tests/support/ReadyAnalytics.h"
 
 namespace {
 
@@ -72,6 +72,7 @@ TEST_F(CrossPlatformManagerTest, FirstManagerStays) {
 
 TEST_F(CrossPlatformManagerTest, FirstFrameAnnouncesTheStoreOnce) {
     rt.CreateScene("main");
+    TestSupport::MakeFirebaseReady(rt);
     auto* manager = Make(AndroidStoreKind::AmazonAppStore);
     std::vector<std::string> order;
     CrossPlatformManager::OnStoreInitializeSuccessful().Subscribe([&] { order.push_back("successful"); });
@@ -87,15 +88,17 @@ TEST_F(CrossPlatformManagerTest, FirstFrameAnnouncesTheStoreOnce) {
     EXPECT_EQ(late, 0);
     EXPECT_EQ(order.size(), 2u);
 
-    const auto& sent = FirebaseAnalyticsManager::SentSoFar();
+    std::vector<TestSupport::SentAnalytics> sent;
+    for (const auto& s : TestSupport::AnalyticsSent(rt))
+        if (s.name == "app_store") sent.push_back(s);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].kind, "event");
+    EXPECT_EQ(sent[0].call, "Analytics.LogEvent");
     EXPECT_EQ(sent[0].name, "app_store");
     EXPECT_EQ(sent[0].parameter, "type");
-    EXPECT_EQ(sent[0].text, "AmazonAppStore");
-    EXPECT_EQ(sent[1].kind, "user_property");
+    EXPECT_EQ(sent[0].text, "amazonappstore");
+    EXPECT_EQ(sent[1].call, "Analytics.SetUserProperty");
     EXPECT_EQ(sent[1].name, "app_store");
-    EXPECT_EQ(sent[1].text, "AmazonAppStore");
+    EXPECT_EQ(sent[1].text, "amazonappstore");
 }
 
 TEST_F(CrossPlatformManagerTest, FailureNoticeLogsAndFinishes) {

@@ -24,9 +24,9 @@
 #include "game/foundation/TimeCycle.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionInterface.h"
-#include "game/services/FirebaseAnalyticsManager.h"
 #include "game/ui/MenuInterface.h"
 #include "tests/support/ProjectFolder.h"
+#include "tests/support/ReadyAnalytics.h"
 
 using Foundation::LevelManager;
 using Foundation::SaveData;
@@ -394,10 +394,10 @@ TEST_F(MenuInterfaceTest, PauseAndResumeRestoreTheChosenGameSpeed) {
     EXPECT_FALSE(menu->tiltControlsHelp->activeSelf());
 }
 
-// Screen views are only logged so far: nothing of them reaches analytics yet.
+// Screen views reach analytics as "screen_view" events, only when the name changes.
 TEST_F(MenuInterfaceTest, ScreenViewsAreLoggedOnlyWhenTheNameChanges) {
+    TestSupport::MakeFirebaseReady(*rt);
     BuildMenu();
-    const size_t analyticsBefore = FirebaseAnalyticsManager::SentSoFar().size();
     menu->LogScreen("main_menu");
     menu->LogScreen("main_menu");
     menu->PauseGame();
@@ -410,11 +410,15 @@ TEST_F(MenuInterfaceTest, ScreenViewsAreLoggedOnlyWhenTheNameChanges) {
     menu->LogScreen("aircraft_selection", false);
     menu->PauseGame();
     menu->ResumeGame();  // the stored state, not the last name
-    EXPECT_EQ(ScreenViews(), (std::vector<std::string>{"main_menu", "pause", "resume", "ingame_on_foot", "pause",
-                                                       "ingame_on_foot", "aircraft_selection", "pause", "ingame_on_foot"}));
+    std::vector<std::string> views = ScreenViews();
+    EXPECT_EQ(views, (std::vector<std::string>{"main_menu", "pause", "resume", "ingame_on_foot", "pause",
+                                               "ingame_on_foot", "aircraft_selection", "pause", "ingame_on_foot"}));
     EXPECT_EQ(menu->lastIngameScreenState, "ingame_on_foot");
     EXPECT_EQ(menu->lastScreenLog, "ingame_on_foot");
-    EXPECT_EQ(FirebaseAnalyticsManager::SentSoFar().size(), analyticsBefore);
+    std::vector<std::string> sent;
+    for (const auto& event : TestSupport::AnalyticsSent(*rt))
+        if (event.name == "screen_view" && event.parameter == "screen_name") sent.push_back(event.text);
+    EXPECT_EQ(sent, views);
 }
 
 TEST_F(MenuInterfaceTest, OptionsOpenFromTheSaveAndWriteItBack) {
