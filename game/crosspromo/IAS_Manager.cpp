@@ -11,7 +11,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistration.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/io/Base64.h"
 #include "engine/io/Files.h"
 #include "engine/net/WebRequest.h"
 #include "game/crosspromo/IASApngRebuild.h"
@@ -19,6 +21,7 @@
 #include "game/crosspromo/IASListMerge.h"
 #include "game/services/CrossPlatformManager.h"
 #include "game/services/FirebaseAnalyticsManager.h"
+#include "game/services/ZumbrelCore.h"
 
 namespace {
 
@@ -187,7 +190,9 @@ std::string IAS_Manager::DataFolder() const { return Engine::Runtime::Get().fold
 
 // ---- Installed games ----
 
-std::optional<std::string> IAS_Manager::PackageListFor(const std::string&) const { return std::nullopt; }
+std::optional<std::string> IAS_Manager::PackageListFor(const std::string& prefix) const {
+    return ZumbrelCore::GetPackageList(prefix);
+}
 
 void IAS_Manager::UpdateInstalledPackages() {
     Verbose("IAS Updating Installed Packages");
@@ -789,7 +794,10 @@ Engine::Routine IAS_Manager::OpenAfterPings(std::string url) {
     OpenLink(url);
 }
 
-void IAS_Manager::OpenLink(const std::string& url) { Log::Info("IAS opening " + url); }
+void IAS_Manager::OpenLink(const std::string& url) {
+    Log::Info("IAS opening " + url);
+    Engine::UrlOpener::OpenURL(url);
+}
 
 // ---- Animated images ----
 
@@ -938,5 +946,7 @@ AERO_TYPE(IAS_Manager, "IAS_Manager", Engine::Component) {
     t.Operation("PingURL", &IAS_Manager::PingURL);
 }
 
-std::string IAS_Manager::Base64Encode(const std::string& bytes) { return bytes; }
-std::optional<std::string> IAS_Manager::Base64Decode(const std::string& text, std::string&) { return text; }
+std::string IAS_Manager::Base64Encode(const std::string& bytes) { return Engine::Base64::Encode(bytes); }
+std::optional<std::string> IAS_Manager::Base64Decode(const std::string& text, std::string& error) {
+    return Engine::Base64::Decode(text, error);
+}

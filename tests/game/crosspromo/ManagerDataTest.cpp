@@ -147,7 +147,8 @@ TEST_F(ManagerData, BadAnswersLeaveTheCacheAsItWas) {
         auto expected = IAS_Manager::DecodeIASData(stored);
         EXPECT_TRUE(m->advertData == *expected);
         EXPECT_EQ(local.settings().GetString("IASAdvertData"), stored);
-        EXPECT_TRUE(Engine::Files::ListWithPrefix(folder.Path(), "").empty());
+        // No image was fetched into the cache (the SDK stand-ins keep their own log beside it).
+        EXPECT_TRUE(Engine::Files::ListWithPrefix(folder.Path(), "IAS_").empty());
     }
 }
 
