@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/core/SettingsStore.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/device/DeviceProfile.h"
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
             std::string error;
             window = Engine::WindowBackend::Create(rt, Engine::WindowOptions{}, error);
             if (!window) std::fprintf(stderr, "aerodrome: %s\n", error.c_str());
+            // Links leave the game for the desktop's browser or store only when a person is in front of it.
+            else Engine::UrlOpener::SetLauncher(&Engine::UrlOpener::LaunchDesktopOpener);
             return window != nullptr;
         };
         if (!openWindow(first)) return RunFailure;
@@ -262,7 +265,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "aerodrome: content failed to load: %s\n", runtime.contentError().c_str());
                 return RunFailure;
             }
-            if (runtime.quitRequested()) break;
+            if (runtime.quitRequested()) {
+                // The script sees the quit once (its "wait quit" and what follows), then the run ends.
+                if (script) script->Tick();
+                break;
+            }
         }
         int status = 0;
         if (script) {

@@ -46,11 +46,11 @@ private:
 
 struct ScriptRunner::Command {
     enum class Kind {
-        WaitFrames, WaitSeconds, WaitRealtime, WaitActive, WaitInactive, WaitText, WaitLog, WaitField,
+        WaitFrames, WaitSeconds, WaitRealtime, WaitActive, WaitInactive, WaitText, WaitLog, WaitField, WaitQuit,
         Click, TapWidget, TapPoint, SetSlider, SetToggle, SetField,
         KeyDown, KeyUp, KeyPress, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
         MouseMove, MouseDown, MouseUp, Tilt, Reachability,
-        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSaved, CheckPosition,
+        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckSaved, CheckPosition,
         Call, Restart, Log, End,
     };
     Kind kind = Kind::End;
@@ -326,6 +326,9 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                 c.kind = K::WaitLog;
                 c.text = arg(2);
                 if (argc() < 3 || !limitAt(3)) return bad("usage: wait log TEXT [FRAMES]");
+            } else if (what == "quit") {
+                c.kind = K::WaitQuit;
+                if (!limitAt(2)) return bad("usage: wait quit [FRAMES]");
             } else if (what == "field") {
                 c.kind = K::WaitField;
                 if (!fieldAt(2) || !limitAt(6))
@@ -478,8 +481,13 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                 c.kind = what == "log" ? K::CheckLog : K::CheckNoLog;
                 c.text = arg(2);
                 if (argc() != 3) return bad("usage: check " + what + " TEXT");
+            } else if (what == "sdklog") {
+                c.kind = K::CheckSdkLog;
+                c.text = arg(2);
+                if (argc() != 3) return bad("usage: check sdklog TEXT");
             } else {
-                return bad("unknown check '" + what + "' (text, active, inactive, field, saved, position, log, nolog)");
+                return bad("unknown check '" + what +
+                           "' (text, active, inactive, field, saved, position, log, nolog, sdklog)");
             }
         } else if (verb == "log") {
             c.kind = K::Log;
@@ -665,6 +673,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
                                                                  : "the text was " + Quote(now));
         }
         case K::WaitLog: return waitFor(tap->Seen(c.text), "no log line contained " + Quote(c.text));
+        case K::WaitQuit: return waitFor(runtime->quitRequested(), "the game did not quit");
         case K::WaitField: {
             GameObject* go = FindByPath(*runtime, c.path);
             JsonValue v;
@@ -923,6 +932,21 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
                 return Step::Fail;
             }
             return Step::Done;
+        case K::CheckSdkLog: {
+            // Read on from the line the previous sdklog check matched, so consecutive checks check order too.
+            std::ifstream file(runtime->folders().DataFolder() / "sdk.log");
+            std::string line;
+            int number = 0;
+            while (std::getline(file, line)) {
+                if (++number <= sdkLogLine) continue;
+                if (line.find(c.text) != std::string::npos) {
+                    sdkLogLine = number;
+                    return Step::Done;
+                }
+            }
+            Fail(c, "no line of sdk.log after line " + std::to_string(sdkLogLine) + " contains " + Quote(c.text));
+            return Step::Fail;
+        }
         case K::Log: Log::Info("script: " + c.text); return Step::Done;
         case K::End:
             state = State::Passed;

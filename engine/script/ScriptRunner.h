@@ -72,6 +72,8 @@ private:
     int frames = 0;
     std::shared_ptr<LogTap> tap;
     std::vector<std::pair<int, Vector2>> fingersDown;
+    // The sdk.log line the last sdklog check matched (0: none yet).
+    int sdkLogLine = 0;
 };
 
 }  // namespace Engine
