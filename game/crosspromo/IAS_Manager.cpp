@@ -21,6 +21,7 @@
 #include "game/crosspromo/IASListMerge.h"
 #include "game/services/CrossPlatformManager.h"
 #include "game/services/FirebaseAnalyticsManager.h"
+#include "game/services/ZumbrelEventCategory.h"
 #include "game/services/ZumbrelCore.h"
 
 namespace {
@@ -66,8 +67,11 @@ bool IsPowerOfTwoSized(const Engine::Texture2D& texture) {
     return Engine::Texture2D::IsPowerOfTwo(texture.width()) && Engine::Texture2D::IsPowerOfTwo(texture.height());
 }
 
-// Crash-report lines go to the analytics layer's error log.
-void CrashLine(const std::string& line) { Log::Error(line); }
+// Failures are written to the log and sent on as crash-report lines.
+void CrashLine(const std::string& line) {
+    Log::Error(line);
+    FirebaseAnalyticsManager::LogError(line);
+}
 
 bool IsReachable() {
     return Engine::Runtime::Get().device<Engine::DeviceInfo>().Reachability() != Engine::NetworkReachability::None;
@@ -747,7 +751,9 @@ void IAS_Manager::OnClick(int adId) {
     Verbose("Logging IAS click to: " + url);
 }
 
-void IAS_Manager::LogClickEvent() {}
+void IAS_Manager::LogClickEvent() {
+    FirebaseAnalyticsManager::LogEvent(ZumbrelEventCategory::ZumbrelScripts::IAS_CLICK());
+}
 
 void IAS_Manager::PingURL(const std::string& url) { StartCoroutine(Ping(url, false)); }
 
