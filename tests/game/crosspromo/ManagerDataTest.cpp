@@ -1,5 +1,6 @@
 #include "tests/game/crosspromo/PromoFixture.h"
 
+#include "engine/device/DeviceProfile.h"
 #include "engine/io/Files.h"
 #include "game/crosspromo/IASDataCodec.h"
 #include "game/services/CrossPlatformManager.h"
@@ -54,6 +55,16 @@ TEST_F(ManagerData, SisterBrandUsesItsOwnServer) {
     m->StoreInitializeFinished(StoreKind::GooglePlay);
     EXPECT_EQ(m->activeJsonURL(), Sister + "/ad/8.json");
     EXPECT_TRUE(Logged("IAS Init [34] zaz.ozuzevezirada.racer (1.0) (8.json)"));
+}
+
+TEST_F(ManagerData, ADeviceProfileRunsTheBuildAsAnotherApp) {
+    auto read = Engine::DeviceProfile::FromText(R"({"identifier": "zaz.ozuzevezirada.bus"})");
+    ASSERT_TRUE(read.Ok()) << read.error;
+    rt.device<Engine::DeviceInfo>().ApplyProfile(*read.profile);
+    IAS_Manager* m = Make();
+    m->StoreInitializeFinished(StoreKind::GooglePlay);
+    EXPECT_EQ(m->bundleId(), "zaz.ozuzevezirada.bus");
+    EXPECT_EQ(m->activeJsonURL(), Sister + "/ad/4.json");
 }
 
 TEST_F(ManagerData, TheStoreNoticeStartsTheListTwentyFramesLater) {
