@@ -170,9 +170,9 @@ TEST_F(StartupTest, IdentifierAndTimestampHelpers) {
     Engine::Runtime rt{Options()};
     rt.CreateScene("start");
     auto* manager = rt.CreateGameObject("Firebase")->AddComponent<FirebaseManager>();
-    manager->uniqueGameIdentifier = "com.aerodrome.game";
-    EXPECT_EQ(manager->GetPathFriendlyIdentifier(), "com_aerodrome_game");
-    EXPECT_EQ(CrossPlatformManager::GetUniversalPackageName(), "com.aerodrome.game");
+    manager->uniqueGameIdentifier = "net.example.flight";
+    EXPECT_EQ(manager->GetPathFriendlyIdentifier(), "net_example_flight");
+    EXPECT_EQ(CrossPlatformManager::GetUniversalPackageName(), "net.example.flight");
     using namespace std::chrono;
     int64_t before = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
     int64_t stamp = manager->GetTimestamp();
