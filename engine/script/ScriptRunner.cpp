@@ -50,7 +50,7 @@ struct ScriptRunner::Command {
         Click, TapWidget, TapPoint, SetSlider, SetToggle, SetField,
         KeyDown, KeyUp, KeyPress, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
         MouseMove, MouseDown, MouseUp, Tilt, Reachability,
-        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckSaved, CheckPosition,
+        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckNoSdkLog, CheckSaved, CheckPosition,
         Call, Restart, Log, End,
     };
     Kind kind = Kind::End;
@@ -481,13 +481,13 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                 c.kind = what == "log" ? K::CheckLog : K::CheckNoLog;
                 c.text = arg(2);
                 if (argc() != 3) return bad("usage: check " + what + " TEXT");
-            } else if (what == "sdklog") {
-                c.kind = K::CheckSdkLog;
+            } else if (what == "sdklog" || what == "nosdklog") {
+                c.kind = what == "sdklog" ? K::CheckSdkLog : K::CheckNoSdkLog;
                 c.text = arg(2);
-                if (argc() != 3) return bad("usage: check sdklog TEXT");
+                if (argc() != 3) return bad("usage: check " + what + " TEXT");
             } else {
                 return bad("unknown check '" + what +
-                           "' (text, active, inactive, field, saved, position, log, nolog, sdklog)");
+                           "' (text, active, inactive, field, saved, position, log, nolog, sdklog, nosdklog)");
             }
         } else if (verb == "log") {
             c.kind = K::Log;
@@ -946,6 +946,19 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             }
             Fail(c, "no line of sdk.log after line " + std::to_string(sdkLogLine) + " contains " + Quote(c.text));
             return Step::Fail;
+        }
+        case K::CheckNoSdkLog: {
+            std::ifstream file(runtime->folders().DataFolder() / "sdk.log");
+            std::string line;
+            int number = 0;
+            while (std::getline(file, line)) {
+                ++number;
+                if (line.find(c.text) != std::string::npos) {
+                    Fail(c, "line " + std::to_string(number) + " of sdk.log contains " + Quote(c.text));
+                    return Step::Fail;
+                }
+            }
+            return Step::Done;
         }
         case K::Log: Log::Info("script: " + c.text); return Step::Done;
         case K::End:

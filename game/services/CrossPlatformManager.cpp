@@ -4,8 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistration.h"
+#include "engine/device/DeviceInfo.h"
 #include "game/services/FirebaseAnalyticsManager.h"
 #include "game/services/FirebaseManager.h"
 
@@ -72,6 +74,9 @@ std::string CrossPlatformManager::GetUniversalPackageName() {
 
 void CrossPlatformManager::Awake() {
     if (!Stored()) Stored() = this;
+    // A device profile naming the Amazon store stands for an Amazon build.
+    if (Engine::Runtime::Get().device().StoreName() == "AmazonAppStore")
+        targetAndroidStore = AndroidStoreKind::AmazonAppStore;
 }
 
 void CrossPlatformManager::Start() { OnInitialized(); }
