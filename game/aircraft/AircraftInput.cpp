@@ -13,6 +13,12 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/Button.h"
 #include "game/aircraft/AircraftAirfoilController.h"
+#include "game/aircraft/AircraftAnimController.h"
+#include "game/aircraft/AircraftBrakeSound.h"
+#include "game/aircraft/AircraftCameraSwitcher.h"
+#include "game/aircraft/AircraftExplosion.h"
+#include "game/aircraft/AircraftLightManager.h"
+#include "game/aircraft/AircraftSubSystems.h"
 #include "game/aircraft/AircraftEngine.h"
 #include "game/aircraft/AircraftPhysics.h"
 #include "game/aircraft/AircraftThrottleSetter.h"
@@ -56,7 +62,13 @@ void AircraftInput::Start() {
     if (!aircraftPhysics) aircraftPhysics.Reset(GetComponent<Foundation::AircraftPhysics>());
     if (!aircraftEngine) aircraftEngine.Reset(GetComponent<AircraftEngine>());
     if (!aircraftAirfoilController) aircraftAirfoilController.Reset(GetComponent<AircraftAirfoilController>());
+    if (!aircraftBrakeSound) aircraftBrakeSound.Reset(GetComponent<AircraftBrakeSound>());
+    if (!aircraftLightManager) aircraftLightManager.Reset(GetComponent<AircraftLightManager>());
+    if (!aircraftSubSystems) aircraftSubSystems.Reset(GetComponent<AircraftSubSystems>());
+    if (!camSwitcher) camSwitcher.Reset(GetComponent<AircraftCameraSwitcher>());
     if (thrustNeutral) aircraftThrust = thrustNeutral->value();
+    if (auto* explosion = GetComponent<AircraftExplosion>())
+        explosion->OnAircraftExplosion.Subscribe(this, &AircraftInput::OnAircraftDestroy);
     _g.Reset(gameObject());
     colliders.clear();
     for (Engine::Collider* c : GetComponentsInChildren<Engine::Collider>(true)) colliders.emplace_back(c);
@@ -126,6 +138,8 @@ void AircraftInput::Connect(Game::Input::InputReader* reader) {
     if (aircraftPhysics) aircraftPhysics->isControlled = true;
     SubscribeHub(reader);
     ZeroPivot(cameraRotator);
+    BindCockpit();
+    if (camSwitcher) camSwitcher->Initialize();
 }
 
 void AircraftInput::Disconnect(Game::Input::InputReader*) {
@@ -138,9 +152,11 @@ void AircraftInput::Disconnect(Game::Input::InputReader*) {
     if (aircraftPhysics) aircraftPhysics->isControlled = false;
     UnsubscribeHub();
     ZeroPivot(cameraRotator);
+    UnbindCockpit();
     if (cockpit != nullptr)
         if (Engine::Toggle* speedUp = cockpit->_speedUp.Get()) speedUp->SetIsOn(false);
     if (auto* screen = Game::UI::MissionInterface::FindInstance()) HidePointers(*screen);
+    if (camSwitcher) camSwitcher->DeactivateCameras();
     if (cockpit != nullptr) cockpit->DeactivateInterface();
 }
 
@@ -164,6 +180,7 @@ void AircraftInput::SubscribeHub(Game::Input::InputReader* reader) {
     add(reader->Brake, [this](float b) {
         if (!connected) return;
         if (aircraftPhysics) aircraftPhysics->Brake(b);
+        if (aircraftBrakeSound) aircraftBrakeSound->Brake(b);
         // The setter sits on the cockpit's throttle slider, not on the aircraft.
         if (auto* cockpit = Game::UI::AircraftControlInterface::FindInstance())
             if (auto* setter = cockpit->throttleSetter()) setter->SetBrake(b);
@@ -181,6 +198,60 @@ void AircraftInput::SubscribeHub(Game::Input::InputReader* reader) {
 
 void AircraftInput::UnsubscribeHub() {
     hubListeners.Clear();
+}
+
+bool AircraftInput::HasAnimController() const { return static_cast<bool>(aircraftAnimController); }
+
+void AircraftInput::BindCockpit() {
+    UnbindCockpit();
+    auto* cockpit = Game::UI::AircraftControlInterface::FindInstance();
+    if (cockpit == nullptr) return;
+    AircraftLightManager* lights = aircraftLightManager.Get();
+    AircraftSubSystems* systems = aircraftSubSystems.Get();
+    auto set = [](Engine::Toggle* t, bool on) {
+        if (t != nullptr) t->SetIsOnWithoutNotify(on);
+    };
+    if (lights != nullptr) {
+        set(cockpit->headLight(), lights->isHeadLightOn);
+        set(cockpit->backLight(), lights->isBackLightOn);
+        set(cockpit->wingLight(), lights->isWingLightOn);
+    }
+    if (systems != nullptr) {
+        set(cockpit->seatbelt(), systems->isSeatbeltOn);
+        set(cockpit->doors(), systems->isDoorOpen);
+    }
+    set(cockpit->ctrlTower(), true);
+
+    auto listen = [this](Engine::Toggle* t, auto fn) {
+        if (t == nullptr) return;
+        toggleListeners.emplace_back(Engine::Ref<Engine::Toggle>(t), t->onValueChanged.AddListener(this, fn));
+    };
+    if (lights != nullptr) {
+        Engine::Ref<AircraftLightManager> l(lights);
+        listen(cockpit->headLight(), [l](bool on) { if (l) l->SetHeadLights(on); });
+        listen(cockpit->wingLight(), [l](bool on) { if (l) l->SetWingLights(on); });
+        listen(cockpit->backLight(), [l](bool on) { if (l) l->SetBacklight(on); });
+    }
+    if (systems != nullptr) {
+        Engine::Ref<AircraftSubSystems> d(systems);
+        listen(cockpit->doors(), [d](bool on) { if (d) d->SetDoor(on); });
+        listen(cockpit->seatbelt(), [d](bool on) { if (d) d->SetSeatbelt(on); });
+    }
+    Engine::Toggle* gear = cockpit->gear();
+    bool retractable = HasAnimController();
+    if (gear != nullptr) gear->SetInteractable(retractable);
+    if (Engine::GameObject* placeholder = cockpit->gearPlaceHolder()) placeholder->SetActive(!retractable);
+    if (retractable) {
+        Engine::Ref<AircraftAnimController> g = aircraftAnimController;
+        listen(gear, [g](bool open) { if (g) g->SetGears(open); });
+        listen(gear, [this](bool open) { UpdateFriction(open); });
+    }
+}
+
+void AircraftInput::UnbindCockpit() {
+    for (auto& [toggle, token] : toggleListeners)
+        if (Engine::Toggle* t = toggle.Get()) t->onValueChanged.RemoveListener(token);
+    toggleListeners.clear();
 }
 
 bool AircraftInput::IsUnlocked() const {
@@ -227,6 +298,7 @@ void AircraftInput::OnDestroy() {
             globals->OnControlObjectReceived->RaiseEvent(nullptr);
     }
     UnsubscribeHub();
+    UnbindCockpit();
     _g.Reset();
 }
 
@@ -243,6 +315,11 @@ AERO_TYPE(Game::Control::AircraftInput, "Game.Control.AircraftInput", Engine::Co
     t.Field("physicMaterial", &A::physicMaterial);
     t.Field("cameraRotator", &A::cameraRotator);
     t.Field("holdKinematic", &A::holdKinematic);
+    t.Field("aircraftAnimController", &A::aircraftAnimController);
+    t.Field("aircraftBrakeSound", &A::aircraftBrakeSound);
+    t.Field("aircraftLightManager", &A::aircraftLightManager);
+    t.Field("aircraftSubSystems", &A::aircraftSubSystems);
+    t.Field("camSwitcher", &A::camSwitcher);
     t.Operation("UpdateControlConnection", &A::UpdateControlConnection);
     t.Operation("UpdateFriction", &A::UpdateFriction);
     t.Operation("OnAircraftDestroy", &A::OnAircraftDestroy);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -21,6 +22,7 @@ namespace Engine {
 class Collider;
 class PhysicMaterial;
 class Rigidbody;
+class Toggle;
 }  // namespace Engine
 namespace Foundation {
 class AircraftPhysics;
@@ -31,6 +33,11 @@ namespace Game::Control {
 class AircraftEngine;
 class CameraRotator;
 class AircraftAirfoilController;
+class AircraftAnimController;
+class AircraftBrakeSound;
+class AircraftCameraSwitcher;
+class AircraftLightManager;
+class AircraftSubSystems;
 
 class AircraftInput : public Engine::Component, public IControllable {
 public:
@@ -59,7 +66,7 @@ public:
     void Yoke3D(Engine::Vector3 value);
     // Gear down grips, gear up slides; edits this aircraft's own copy of the material.
     void UpdateFriction(bool areGearsOn);
-    bool HasAnimController() const { return false; }
+    bool HasAnimController() const;
     // The aircraft exploded: control ends if it was the player's.
     void OnAircraftDestroy();
 
@@ -78,6 +85,12 @@ public:
     Engine::Ref<Foundation::AircraftPhysics> aircraftPhysics;
     Engine::Ref<AircraftEngine> aircraftEngine;
     Engine::Ref<AircraftAirfoilController> aircraftAirfoilController;
+    // The retractable gear, or none.
+    Engine::Ref<AircraftAnimController> aircraftAnimController;
+    Engine::Ref<AircraftBrakeSound> aircraftBrakeSound;
+    Engine::Ref<AircraftLightManager> aircraftLightManager;
+    Engine::Ref<AircraftSubSystems> aircraftSubSystems;
+    Engine::Ref<AircraftCameraSwitcher> camSwitcher;
     Engine::Ref<Engine::Rigidbody> airplaneRB;
     std::vector<Engine::Ref<Engine::Collider>> colliders;
     float aircraftThrust = 0;
@@ -92,12 +105,17 @@ private:
     void FlightGuidelines();
     void SubscribeHub(Game::Input::InputReader* reader);
     void UnsubscribeHub();
+    // The cockpit toggles start from this aircraft's state and drive its systems while connected.
+    void BindCockpit();
+    void UnbindCockpit();
 
     bool connected = false;
     Engine::Ref<Engine::GameObject> _g;
     // Per-aircraft copy: the authored material is shared by every aircraft.
     std::unique_ptr<Engine::PhysicMaterial> ownMaterial;
     Engine::Subscriptions hubListeners;
+    // Cockpit toggle listeners added on connect: the toggle and the token to remove.
+    std::vector<std::pair<Engine::Ref<Engine::Toggle>, Engine::EventToken>> toggleListeners;
 };
 
 }  // namespace Game::Control

@@ -1,0 +1,41 @@
+#include "game/aircraft/ControlTower.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/StaticsRegistry.h"
+#include "engine/core/TypeRegistration.h"
+
+namespace Game::Control {
+
+namespace {
+struct OnToggleTag {};
+}  // namespace
+
+Engine::Event<bool>& ControlTower::OnToggle() { return Engine::RuntimeStatic<Engine::Event<bool>, OnToggleTag>(); }
+
+void ControlTower::Start() {
+    source.Reset(GetComponent<Engine::AudioSource>());
+    if (source && !clips.empty()) source->SetClip(clips.front().Get());
+}
+
+void ControlTower::Update() {
+    Engine::AudioSource* s = source.Get();
+    if (s == nullptr || clips.empty() || s->isPlaying()) return;
+    index = (index + 1) % static_cast<int>(clips.size());
+    if (index < 0) index += static_cast<int>(clips.size());
+    s->SetClip(clips[static_cast<size_t>(index)].Get());
+    s->Play();
+}
+
+void ControlTower::Toggle(bool muted) {
+    if (Engine::AudioSource* s = source.Get()) s->mute = muted;
+    OnToggle().Raise(muted);
+}
+
+}  // namespace Game::Control
+
+AERO_TYPE(Game::Control::ControlTower, "Game.Control.ControlTower", Engine::Component) {
+    using A = Game::Control::ControlTower;
+    t.Field("clips", &A::clips);
+    t.Field("index", &A::index);
+    t.Operation("Toggle", &A::Toggle);
+}
