@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
 #include "game/services/ZumbrelCore.h"
@@ -231,10 +232,10 @@ TEST_F(ZumbrelCoreTest, ResultsAfterAFailedAttachAreZeroFalseOrNull) {
 TEST_F(ZumbrelCoreTest, ASecondComponentGoesAndTheFirstSetUpStays) {
     auto* first = rt.CreateGameObject("Bridge")->AddComponent<ZumbrelCore>();
     Engine::GameObject* other = rt.CreateGameObject("Other");
-    auto* second = other->AddComponent<ZumbrelCore>();
+    Engine::Ref<ZumbrelCore> second = other->AddComponent<ZumbrelCore>();
     rt.Step();
     EXPECT_TRUE(first->IsAlive());
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second) << "the second component is gone";
     EXPECT_TRUE(other->IsAlive()) << "only the component is destroyed";
     EXPECT_EQ(vm.AttachCount(), 1);
     EXPECT_EQ(ZumbrelCore::systemInfo().name, "com.zumbrel.zumbrelcore.SystemInfo");
