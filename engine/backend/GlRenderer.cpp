@@ -52,7 +52,7 @@ void main() {
 )";
 
 // Lighting in the engine's world frame: the sun (diffuse and a little specular, shadowed through one shadow
-// map), three-colour ambient and up to four point or spot lights, then fog. Terrain takes its ground colour per
+// map), the moon (diffuse only), three-colour ambient and up to four point or spot lights, then fog. Terrain takes its ground colour per
 // pixel by height and slope, the same law as TerrainPalette::At.
 const char* kLitFragment = R"(
 in vec3 vWorld;
@@ -66,6 +66,8 @@ uniform sampler2D uTexture;
 uniform int uLit;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
+uniform vec3 uMoonDirection;
+uniform vec3 uMoonColour;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
@@ -131,7 +133,7 @@ void main() {
         float diffuse = max(dot(n, l), 0.0);
         float sun = diffuse > 0.0 ? SunLight(n) : 0.0;
         float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), kShininess) * kSpecular : 0.0;
-        vec3 light = ambient + uSunColour * (diffuse * sun);
+        vec3 light = ambient + uSunColour * (diffuse * sun) + uMoonColour * max(dot(n, -uMoonDirection), 0.0);
         vec3 shine = uSunColour * (specular * sun);
         for (int i = 0; i < 4; ++i) {
             if (i >= uLightCount) break;
@@ -561,6 +563,14 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
     } else {
         glUniform3f(lit.Uniform("uSunDirection"), 0, -1, 0);
         glUniform3f(lit.Uniform("uSunColour"), 0, 0, 0);
+    }
+    if (frame.moon != nullptr) {
+        Vector3 d = frame.moon->direction();
+        glUniform3f(lit.Uniform("uMoonDirection"), d.x, d.y, d.z);
+        SetColour3(lit.Uniform("uMoonColour"), frame.moon->colour, frame.moon->intensity);
+    } else {
+        glUniform3f(lit.Uniform("uMoonDirection"), 0, -1, 0);
+        glUniform3f(lit.Uniform("uMoonColour"), 0, 0, 0);
     }
     SetColour3(lit.Uniform("uAmbientSky"), s.ambientSkyColour, s.ambientIntensity);
     SetColour3(lit.Uniform("uAmbientEquator"), s.ambientEquatorColour, s.ambientIntensity);

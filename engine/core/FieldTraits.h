@@ -4,6 +4,7 @@
 #include <string>
 #include <functional>
 #include <limits>
+#include <map>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -232,6 +233,40 @@ struct FieldTraits<std::vector<T>> {
     {
         JsonValue out = JsonValue::array();
         for (const T& item : v) out.push_back(FieldTraits<T>::Write(item));
+        return out;
+    }
+};
+
+// Named values ({"_SkyTint": "#4A86C8", ...}): an object whose members are read as T.
+template <typename T>
+struct FieldTraits<std::map<std::string, T>> {
+    static void Read(std::map<std::string, T>& out, const JsonValue& value, LoadContext& ctx) {
+        if (value.is_null()) {
+            out.clear();
+            return;
+        }
+        if (!value.is_object()) {
+            ctx.Error("expected an object of named values");
+            return;
+        }
+        std::map<std::string, T> items;
+        std::string base = ctx.pointer;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            ctx.pointer = base + "/" + it.key();
+            FieldTraits<T>::Read(items[it.key()], it.value(), ctx);
+        }
+        ctx.pointer = base;
+        out = std::move(items);
+    }
+    static void Copy(std::map<std::string, T>& dst, const std::map<std::string, T>& src, const CopyContext& ctx) {
+        dst.clear();
+        for (const auto& [name, item] : src) FieldTraits<T>::Copy(dst[name], item, ctx);
+    }
+    static JsonValue Write(const std::map<std::string, T>& v)
+        requires FieldWritable<T>
+    {
+        JsonValue out = JsonValue::object();
+        for (const auto& [name, item] : v) out[name] = FieldTraits<T>::Write(item);
         return out;
     }
 };

@@ -1,6 +1,8 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/core/SegmentQuery.h"
+#include "engine/physics/Collider.h"
 
 namespace Engine {
 
@@ -9,6 +11,23 @@ PhysicsWorld* World() {
     Runtime* rt = Runtime::Current();
     return rt != nullptr ? &rt->System<PhysicsWorld>() : nullptr;
 }
+
+// Colliding particles in render reach the physics world through this.
+[[maybe_unused]] const bool segmentQueryRegistered =
+    SegmentQuery::Register([](const Vector3& from, const Vector3& to, int layerMask, SegmentHit& hit) {
+        Vector3 path = to - from;
+        float length = path.Magnitude();
+        if (length <= 0) return false;
+        RaycastHit found;
+        if (!Physics::Raycast(from, path / length, found, length, layerMask, QueryTriggerInteraction::Ignore))
+            return false;
+        Collider* collider = found.collider.Get();
+        if (collider == nullptr) return false;
+        hit.object = collider->gameObject();
+        hit.point = found.point;
+        hit.normal = found.normal;
+        return true;
+    });
 }  // namespace
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,

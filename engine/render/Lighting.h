@@ -32,6 +32,8 @@ struct Lighting {
     Ref<Material> skybox;
     // The directional light that lights the scene; the first enabled directional light when unset.
     Ref<Light> sun;
+    // A second directional light, dimmer and without shadows (the moon); none when unset.
+    Ref<Light> moon;
 };
 
 }  // namespace Engine

@@ -11,6 +11,10 @@ AERO_TYPE(Engine::Material, "Engine.Material", Engine::Asset) {
     t.Field("textureOffset", &Material::textureOffset);
     t.Field("textureScale", &Material::textureScale);
     t.Field("unlit", &Material::unlit);
+    t.Field("colours", &Material::colours);
+    t.Field("floats", &Material::floats);
+    t.Field("vectors", &Material::vectors);
+    t.Field("textures", &Material::textures);
 }
 
 namespace {

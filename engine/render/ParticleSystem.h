@@ -78,6 +78,8 @@ public:
     Vector3 WorldPosition(const Particle& p) const;
 
     void Simulate(float dt);
+    // With collisions on, the system steps with physics (fixed steps) instead of once per frame.
+    bool SimulatesWithPhysics() const { return collision.enabled; }
 
     void Awake() override;
     void OnEnable() override;

@@ -33,6 +33,7 @@ struct RenderFrame {
     int screenHeight = 0;
     const RenderSettings* settings = nullptr;
     Light* sun = nullptr;
+    Light* moon = nullptr;
     std::vector<RenderView> views;
 };
 

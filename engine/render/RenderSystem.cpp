@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/SegmentQuery.h"
 #include "engine/core/Transform.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/render/Animator.h"
@@ -73,7 +74,18 @@ float ViewDistance(const Camera& camera, const Vector3& cameraPos, const Vector3
 
 }  // namespace
 
-RenderSystem::RenderSystem(Runtime& runtime) : owner(runtime) {}
+RenderSystem::RenderSystem(Runtime& runtime) : owner(runtime) {
+    // The physics world, when the program has one; tests may put their own cast in its place.
+    if (SegmentQuery::Registered())
+        particleRaycast = [](const Vector3& from, const Vector3& to, int mask, ParticleHit& hit) {
+            SegmentHit found;
+            if (!SegmentQuery::Registered()(from, to, mask, found)) return false;
+            hit.object = found.object;
+            hit.point = found.point;
+            hit.normal = found.normal;
+            return true;
+        };
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -100,6 +112,12 @@ Light* RenderSystem::Sun() const {
     for (Light* l : lightList)
         if (l->type == LightType::Directional && l->isActiveAndEnabled()) return l;
     return nullptr;
+}
+
+Light* RenderSystem::Moon() const {
+    Light* moon = renderSettings.moon.Get();
+    if (moon == nullptr || !moon->isActiveAndEnabled() || moon == Sun()) return nullptr;
+    return moon;
 }
 
 VirtualCamera* RenderSystem::ActiveVirtualCamera() const {
@@ -156,6 +174,10 @@ void RenderSystem::FixedSimulate(float dt) {
         if (Animator* animator = a.Get())
             if (animator->updateMode == AnimatorUpdateMode::AnimatePhysics && animator->isActiveAndEnabled())
                 animator->Step(dt);
+    // Colliding particles move with physics, so their notices come once per (emitter, object hit) per step.
+    for (auto& p : Snapshot(particleList))
+        if (ParticleSystem* ps = p.Get())
+            if (ps->isActiveAndEnabled() && ps->SimulatesWithPhysics()) ps->Simulate(dt);
 }
 
 void RenderSystem::Animate(float dt) {
@@ -168,7 +190,7 @@ void RenderSystem::Animate(float dt) {
     }
     for (auto& p : Snapshot(particleList))
         if (ParticleSystem* ps = p.Get())
-            if (ps->isActiveAndEnabled()) ps->Simulate(dt);
+            if (ps->isActiveAndEnabled() && !ps->SimulatesWithPhysics()) ps->Simulate(dt);
 }
 
 void RenderSystem::EndFrame() {
@@ -202,6 +224,7 @@ void RenderSystem::RunCulling() {
     frame.screenHeight = owner.device().ScreenHeight();
     frame.settings = &renderSettings;
     frame.sun = Sun();
+    frame.moon = Moon();
 
     std::vector<Camera*> ordered;
     for (Camera* c : cameraList)

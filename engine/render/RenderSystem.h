@@ -56,6 +56,8 @@ public:
     const std::vector<ParticleSystem*>& particleSystems() const { return particleList; }
     // The light used for shading: the settings' sun when set, else the first enabled directional light.
     Light* Sun() const;
+    // The settings' moon while it is enabled and not the sun.
+    Light* Moon() const;
     // The live virtual camera that drives the main camera (highest priority, then the latest enabled).
     VirtualCamera* ActiveVirtualCamera() const;
 
@@ -63,7 +65,7 @@ public:
     Mesh* SharedMesh(const std::string& key, const std::function<std::unique_ptr<Mesh>()>& make);
     Mesh* AddMesh(std::unique_ptr<Mesh> mesh);
 
-    // Physics sets this so that particles can collide; without it, collision modules do nothing.
+    // Particles collide through this: the physics world's segment cast by default; none, nothing is hit.
     void SetParticleRaycast(ParticleRaycast cast) { particleRaycast = std::move(cast); }
     const ParticleRaycast& particleRaycaster() const { return particleRaycast; }
 

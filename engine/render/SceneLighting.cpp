@@ -26,6 +26,7 @@ AERO_TYPE(Engine::SceneLighting, "Engine.SceneLighting", Engine::Component) {
     t.Field("skyBottomColour", &SceneLighting::skyBottomColour);
     t.Field("skybox", &SceneLighting::skybox);
     t.Field("sun", &SceneLighting::sun);
+    t.Field("moon", &SceneLighting::moon);
 }
 
 void SceneLighting::Apply(RenderSettings& settings) const { static_cast<Lighting&>(settings) = *this; }

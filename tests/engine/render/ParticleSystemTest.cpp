@@ -95,8 +95,43 @@ TEST_F(ParticleTest, CollisionsReachBothObjectsThroughThePhysicsHook) {
     EXPECT_EQ(wallLog->others.front(), ps->gameObject());
     // Killed at the wall: nothing gets past z = 1.
     for (const Particle& p : ps->Particles()) EXPECT_LT(ps->WorldPosition(p).z, 1.0f);
-    // One notice per object per frame, however many particles hit.
-    EXPECT_LE(ownLog->others.size(), 12u);
+    // One notice per object per physics step, however many particles hit: 12 frames are 10 steps.
+    EXPECT_LE(ownLog->others.size(), 10u);
+}
+
+}  // namespace
+
+namespace {
+
+class StepCounter : public Component {
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST_F(ParticleTest, CollidingSystemsNotifyOncePerPhysicsStepWhateverTheFrameRate) {
+    GameObject* wall = rt.CreateGameObject("Wall");
+    auto* wallLog = wall->AddComponent<HitLog>();
+    auto* counter = rt.CreateGameObject("Counter")->AddComponent<StepCounter>();
+    rt.System<RenderSystem>().SetParticleRaycast([&](const Vector3&, const Vector3& to, int, ParticleHit& hit) {
+        if (to.z < 0.5f) return false;
+        hit.object = wall;
+        hit.point = {to.x, to.y, 0.5f};
+        hit.normal = Vector3::Back();
+        return true;
+    });
+    ps->emission.rateOverTime = 2000;  // dozens of hits in every step once the stream reaches the wall
+    ps->startSpeed = 10;
+    ps->shapeAngle = 0;
+    ps->collision.enabled = true;
+    for (double frame : {1.0 / 30.0, 1.0 / 90.0}) {
+        rt.StepFrames(10, frame);  // the stream reaches the wall
+        size_t notices = wallLog->others.size();
+        int steps = counter->steps;
+        rt.StepFrames(30, frame);
+        EXPECT_EQ(wallLog->others.size() - notices, static_cast<size_t>(counter->steps - steps)) << frame;
+        EXPECT_NE(counter->steps - steps, 30) << "steps and frames differ at this rate";
+    }
 }
 
 }  // namespace
