@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/foundation/SceneSingleton.h"
+#include "game/missions/TypeWriter.h"
 
 namespace Game::UI {
 
@@ -35,8 +36,8 @@ public:
     Engine::Ref<Engine::GameObject> missilePointer;
     Engine::Ref<Engine::GameObject> dropWaterPointer;
     Engine::Ref<Engine::GameObject> speedUpPointer;
-    // The dialogue line's writer (any component on the line's object; its parent is the panel).
-    Engine::Ref<Engine::Component> commandLine;
+    // The dialogue line; its parent is the panel.
+    Engine::Ref<Game::Core::TypeWriter> commandLine;
     Engine::Ref<Engine::Toggle> checkList;
     Engine::Ref<Engine::Text> checkListObjective;
     Engine::Ref<Engine::GameObject> starCollectedUI;
