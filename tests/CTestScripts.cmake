@@ -39,3 +39,9 @@ add_test(NAME screenshot.screens
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/screens.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/screens)
 set_tests_properties(screenshot.screens PROPERTIES LABELS "screenshot" TIMEOUT 300)
+
+# The island at dawn, noon, dusk and night.
+add_test(NAME screenshot.time-of-day
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/time-of-day.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/time-of-day)
+set_tests_properties(screenshot.time-of-day PROPERTIES LABELS "screenshot" TIMEOUT 300)

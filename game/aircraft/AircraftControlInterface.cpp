@@ -14,6 +14,7 @@
 #include "game/aircraft/AircraftThrottleSetter.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/SaveData.h"
+#include "game/missions/DeliveryAgency.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/ui/InterfaceSFX.h"
 
@@ -159,8 +160,9 @@ void AircraftControlInterface::DeactivateInterface() { SetShown(_interface.Get()
 void AircraftControlInterface::SetSpeedUpMode(bool value) {
     if (auto* sfx = InterfaceSFX::Instance()) sfx->PlayClick();
     auto save = Foundation::SaveData::instance();
-    // The delivery agency's running flag does not exist yet; only the finished side mission unlocks speed-up.
-    bool unlocked = save != nullptr && save->deliveryAgency().size() >= deliveryTargetCount;
+    auto* agency = Game::Systems::SideMissions::DeliveryAgency::FindInstance();
+    bool unlocked = (agency != nullptr && agency->isActive) ||
+                    (save != nullptr && save->deliveryAgency().size() >= deliveryTargetCount);
     if (unlocked) {
         float scale = value ? 2.0f : 1.0f;
         if (auto* globals = Core::GlobalVariables::FindInstance()) globals->SetTimeScale(scale);

@@ -1,5 +1,5 @@
 #pragma once
-// The delivery side mission; so far only the flag the return to the main menu sets.
+// The delivery side mission; so far only its running flag and the flag the return to the main menu sets.
 #include "game/foundation/SceneSingleton.h"
 
 namespace Game::Systems::SideMissions {

@@ -357,7 +357,8 @@ TEST_F(MenuInterfaceTest, GoHomeThenPlayAgain) {
     PlayUntilReady();
     EXPECT_FALSE(menu->isGamePaused);
     EXPECT_TRUE(globals->GetIsInGame());
-    EXPECT_FLOAT_EQ(cycle->time, 15.5f);
+    // Restored, and running again since: the half second of the entering wait is half a game minute.
+    EXPECT_NEAR(cycle->time, 15.5f, 1.0f / 60);
     EXPECT_FALSE(cycle->isTimeStopped);
     ExpectGameMix();
     for (int index = 0; index <= 4; ++index) EXPECT_TRUE(rt->IsSceneLoaded(index)) << index;
