@@ -37,6 +37,27 @@ MemberKey MakeMemberKey(const void* target, M member) {
     key.valid = true;
     return key;
 }
+
+// Calls the live entries of a snapshot in order; a throw ends the raise and is logged. True when a dead
+// entry was skipped, so the list wants pruning.
+template <typename List, typename... Args>
+bool RaiseEntries(const List& entries, Args&... args) {
+    bool sawDead = false;
+    try {
+        for (const auto& entry : entries) {
+            if (!entry->Live()) {
+                sawDead = true;
+                continue;
+            }
+            entry->fn(args...);
+        }
+    } catch (const std::exception& e) {
+        LogRaiseException(e.what());
+    } catch (...) {
+        LogRaiseException("unknown exception");
+    }
+    return sawDead;
+}
 }  // namespace Detail
 
 template <typename... Args>
@@ -98,21 +119,7 @@ public:
     void Raise(Args... args) {
         if (entries.empty()) return;
         auto snapshot = entries;
-        bool sawDead = false;
-        try {
-            for (auto& entry : snapshot) {
-                if (!entry->Live()) {
-                    sawDead = true;
-                    continue;
-                }
-                entry->fn(args...);
-            }
-        } catch (const std::exception& e) {
-            Detail::LogRaiseException(e.what());
-        } catch (...) {
-            Detail::LogRaiseException("unknown exception");
-        }
-        if (sawDead) Prune();
+        if (Detail::RaiseEntries(snapshot, args...)) Prune();
     }
     void operator()(Args... args) { Raise(args...); }
 

@@ -25,12 +25,9 @@ using namespace Foundation;
 
 namespace {
 struct ClockTag {};
-struct ReloadHookTag {};
 }  // namespace
 
 float& GlobalVariables::Clock() { return Engine::RuntimeStatic<float, ClockTag>(); }
-
-bool& GlobalVariables::InterstitialReloadHooked() { return Engine::RuntimeStatic<bool, ReloadHookTag>(); }
 
 float GlobalVariables::time() { return Clock(); }
 
@@ -122,12 +119,12 @@ void GlobalVariables::HideCenterBanner() {
 
 void GlobalVariables::ShowBottomBanner() {
     if (AdMob_Manager* ads = AdMob_Manager::instance())
-        ads->LoadBannerAd(AdMob_Manager::BannerSizeType::SMARTBANNER, AdMob_Manager::AdPosition::Bottom, !ConsentScreenShowing(), 0);
+        ads->LoadBannerAd(Sdk::Ads::AdSize::SmartBanner(), AdMob_Manager::AdPosition::Bottom, !ConsentScreenShowing(), 0);
 }
 
 void GlobalVariables::ShowTopBanner() {
     if (AdMob_Manager* ads = AdMob_Manager::instance())
-        ads->LoadBannerAd(AdMob_Manager::BannerSizeType::SMARTBANNER, AdMob_Manager::AdPosition::Top, !ConsentScreenShowing(), 0);
+        ads->LoadBannerAd(Sdk::Ads::AdSize::SmartBanner(), AdMob_Manager::AdPosition::Top, !ConsentScreenShowing(), 0);
 }
 
 void GlobalVariables::HideSmartBanner() {
@@ -144,10 +141,10 @@ void GlobalVariables::ShowInterstitialAd() {
     AdMob_Manager* ads = AdMob_Manager::instance();
     if (ads == nullptr) return;
     ads->ShowInterstitialAd(true, 0);
-    // One shared reload callback for the whole run.
-    if (!InterstitialReloadHooked()) {
-        InterstitialReloadHooked() = true;
-        AdMob_Manager::OnInterstitialAdClosed().Subscribe([] {
+    // One reload callback, kept while this component lives.
+    if (!interstitialReloadHooked) {
+        interstitialReloadHooked = true;
+        AdMob_Manager::OnInterstitialAdClosed().Subscribe(this, [] {
             if (AdMob_Manager* manager = AdMob_Manager::instance()) manager->LoadInterstitialAd(false, true);
         });
     }

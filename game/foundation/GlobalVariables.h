@@ -86,7 +86,8 @@ public:
 private:
     Engine::Routine ShowInterstitialAfter(int frameDelay);
     static float& Clock();
-    static bool& InterstitialReloadHooked();
+    // The reload after a closed interstitial, subscribed at the first show; it ends with this component.
+    bool interstitialReloadHooked = false;
 };
 
 }  // namespace Game::Core

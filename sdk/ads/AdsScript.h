@@ -32,8 +32,15 @@ struct LoadAnswer {
     // The SDK's code for a request that found no advert.
     static constexpr int NoFillCode = 3;
 
+    LoadAnswer() = default;
+    LoadAnswer(std::optional<LoadAdError> error, Timing timing = Timing::AfterFrames(1))
+        : error(std::move(error)), timing(timing) {}
+
     std::optional<LoadAdError> error;
     Timing timing = Timing::AfterFrames(1);
+    // Banners: a refresh of the loaded banner fails this long after the load.
+    std::optional<LoadAdError> refreshFailure;
+    Timing refreshTiming = Timing::AfterSeconds(60);
 };
 
 struct ShowScript {

@@ -57,20 +57,62 @@ bool ReadCodeAndMessage(const Engine::JsonValue& value, int& code, std::string& 
     return true;
 }
 
-// "fill", "no_fill", or {"result": "fill" | "no_fill" | "error", "code": N, "message": "...", "delay": ...}.
+// {"code": N, "message": "...", "responseInfo": null | "throws" | {"responseId": "...", "adapter": "..."}}
+bool ReadLoadError(const Engine::JsonValue& value, LoadAdError& out, std::string& error) {
+    int code = 0;
+    std::string message;
+    if (!ReadCodeAndMessage(value, code, message, error)) return false;
+    for (const auto& [key, member] : value.items())
+        if (key != "code" && key != "message" && key != "responseInfo") {
+            error = "has an unknown member \"" + key + "\"";
+            return false;
+        }
+    std::optional<ResponseInfo> info;
+    bool throws = false;
+    if (const auto* r = Engine::Json::Find(value, "responseInfo"); r != nullptr && !r->is_null()) {
+        if (r->is_string() && r->get<std::string>() == "throws") {
+            throws = true;
+        } else if (r->is_object()) {
+            info = ResponseInfo{Engine::Json::GetString(*r, "responseId", ""), Engine::Json::GetString(*r, "adapter", "")};
+        } else {
+            error = "\"responseInfo\" must be null, \"throws\" or {\"responseId\": \"...\", \"adapter\": \"...\"}";
+            return false;
+        }
+    }
+    out = LoadAdError(code, message, info, throws);
+    return true;
+}
+
+// "fill", "no_fill", or {"result": "fill" | "no_fill" | "error", "code": N, "message": "...", "delay": ...},
+// or {"error": {"code": N, ...}, "delay": ...}; a banner's answer may add {"refreshFailure": {"code": N, ...,
+// "delay": ...}}, a failed refresh of the loaded banner.
 bool ReadLoadAnswer(const Engine::JsonValue& value, LoadAnswer& answer, std::string& error) {
     std::string result;
     if (value.is_string()) {
         result = value.get<std::string>();
     } else if (value.is_object()) {
         for (const auto& [key, member] : value.items())
-            if (key != "result" && key != "code" && key != "message" && key != "delay") {
+            if (key != "result" && key != "code" && key != "message" && key != "delay" && key != "error" &&
+                key != "refreshFailure") {
                 error = "has an unknown member \"" + key + "\"";
                 return false;
             }
-        result = Engine::Json::GetString(value, "result", "fill");
+        result = Engine::Json::GetString(value, "result", Engine::Json::Find(value, "error") ? "error" : "fill");
         if (const auto* delay = Engine::Json::Find(value, "delay"); delay && !ReadTiming(*delay, answer.timing, error))
             return false;
+        if (const auto* refresh = Engine::Json::Find(value, "refreshFailure")) {
+            LoadAdError failure;
+            Engine::JsonValue plain = *refresh;
+            if (plain.is_object()) plain.erase("delay");
+            if (!ReadLoadError(plain, failure, error)) {
+                error = "\"refreshFailure\" " + error;
+                return false;
+            }
+            answer.refreshFailure = failure;
+            if (const auto* delay = Engine::Json::Find(*refresh, "delay");
+                delay && !ReadTiming(*delay, answer.refreshTiming, error))
+                return false;
+        }
     } else {
         error = "must be \"fill\", \"no_fill\" or an answer object";
         return false;
@@ -80,13 +122,18 @@ bool ReadLoadAnswer(const Engine::JsonValue& value, LoadAnswer& answer, std::str
     } else if (result == "no_fill") {
         answer.error = LoadAdError(LoadAnswer::NoFillCode, "No fill");
     } else if (result == "error") {
-        int code = 0;
-        std::string message;
-        if (!ReadCodeAndMessage(value, code, message, error)) {
+        LoadAdError failure;
+        const Engine::JsonValue* nested = Engine::Json::Find(value, "error");
+        Engine::JsonValue flat = Engine::JsonValue::object();
+        if (nested == nullptr) {
+            for (const char* key : {"code", "message"})
+                if (const auto* m = Engine::Json::Find(value, key)) flat[key] = *m;
+        }
+        if (!ReadLoadError(nested != nullptr ? *nested : flat, failure, error)) {
             error = "an error answer " + error;
             return false;
         }
-        answer.error = LoadAdError(code, message);
+        answer.error = failure;
     } else {
         error = "has an unknown result \"" + result + "\" (fill, no_fill, error)";
         return false;
@@ -322,7 +369,9 @@ void MobileAds::Load(FullScreenAd::Kind kind, const std::string& unitId, LoadCal
             if (done) done(*made, answer.error);
         },
         [this, made, answer, kind, unitId] {
-            if (!answer.error) *made = std::make_shared<FullScreenAd>(*this, nextAdId++, kind, unitId);
+            if (answer.error) return;
+            *made = std::make_shared<FullScreenAd>(*this, nextAdId++, kind, unitId);
+            madeAdverts.push_back(*made);
         });
 }
 
@@ -330,6 +379,7 @@ std::shared_ptr<BannerView> MobileAds::CreateBannerView(const std::string& unitI
                                                         AdPosition position) {
     BannerView::Screen screen{runtime.device().ScreenWidth(), runtime.device().ScreenHeight(), runtime.device().Dpi()};
     auto view = std::make_shared<BannerView>(*this, nextAdId++, unitId, size, position, screen);
+    madeViews.push_back(view);
     Record(
         "CreateBannerView",
         {{"banner", view->Id()}, {"unit", unitId}, {"size", SizeJson(size)}, {"position", AdPositionName(position)}});
@@ -339,6 +389,7 @@ std::shared_ptr<BannerView> MobileAds::CreateBannerView(const std::string& unitI
 std::shared_ptr<BannerView> MobileAds::CreateBannerView(const std::string& unitId, const AdSize& size, int x, int y) {
     BannerView::Screen screen{runtime.device().ScreenWidth(), runtime.device().ScreenHeight(), runtime.device().Dpi()};
     auto view = std::make_shared<BannerView>(*this, nextAdId++, unitId, size, x, y, screen);
+    madeViews.push_back(view);
     Record("CreateBannerView",
            {{"banner", view->Id()}, {"unit", unitId}, {"size", SizeJson(size)}, {"x", x}, {"y", y}});
     return view;
@@ -362,9 +413,26 @@ void MobileAds::LoadBanner(const std::shared_ptr<BannerView>& view) {
                 view->onBannerAdLoaded();
             }
         },
-        [view, answer] {
+        [this, view, answer] {
             if (!answer.error && !view->destroyed) view->loaded = true;
+            if (answer.error || !answer.refreshFailure) return;
+            scheduler.Schedule("Refresh", answer.refreshTiming, EventDelivery(), [this, view, answer](const Stamp& stamp) {
+                if (view->destroyed) return;
+                Record("BannerView.Refresh.failed", {{"banner", view->Id()}, {"error", ToJson(answer.refreshFailure)}},
+                       stamp);
+                if (view->onBannerAdLoadFailed) view->onBannerAdLoadFailed(*answer.refreshFailure);
+            });
         });
+}
+
+int MobileAds::LiveObjects() {
+    auto gone = [](const auto& weak) {
+        auto object = weak.lock();
+        return !object || object->IsDestroyed();
+    };
+    std::erase_if(madeAdverts, gone);
+    std::erase_if(madeViews, gone);
+    return static_cast<int>(madeAdverts.size() + madeViews.size());
 }
 
 void MobileAds::OpenAdInspector(InspectorCallback onClosed) {

@@ -76,6 +76,8 @@ public:
     };
     const std::vector<LoadRecord>& Loads() const { return loads; }
     int InitializeCount() const { return initializeCount; }
+    // Adverts and banner views made and neither destroyed nor let go of.
+    int LiveObjects();
 
     void BeginFrame() override;
 
@@ -102,6 +104,8 @@ private:
     std::map<std::string, int> loadCounts;
     std::vector<LoadRecord> loads;
     std::vector<AdapterChange> adapterChanges;
+    std::vector<std::weak_ptr<FullScreenAd>> madeAdverts;
+    std::vector<std::weak_ptr<BannerView>> madeViews;
     int initializeCount = 0;
     int nextAdId = 1;
 };

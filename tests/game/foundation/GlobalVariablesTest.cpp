@@ -9,6 +9,7 @@
 #include "game/foundation/GlobalVariablesSlot.h"
 #include "game/foundation/SaveData.h"
 #include "game/services/PersonalisationManagerInteraction.h"
+#include "tests/support/AdsSetup.h"
 
 using Game::Core::GlobalVariables;
 
@@ -56,9 +57,8 @@ struct GlobalVariablesTest : ::testing::Test {
         rt.CreateScene("main");
         rt.project().tags.insert("Clouds");
         globals = rt.CreateGameObject("Globals")->AddComponent<GlobalVariables>();
-        ads = rt.CreateGameObject("Ads")->AddComponent<AdMob_Manager>();
         consent = rt.CreateGameObject("Consent")->AddComponent<PersonalisationManagerInteraction>();
-        rt.Step();
+        ads = TestSupport::MakeAdsManager(rt);
     }
 };
 
@@ -78,50 +78,74 @@ TEST_F(GlobalVariablesTest, GameClockFollowsScaledTime) {
 }
 
 TEST_F(GlobalVariablesTest, InterstitialGate) {
+    ASSERT_TRUE(TestSupport::InitialiseAds(rt, *ads));
+    rt.StepFrames(3);
+    ads->useInterstitialWaitScreen = false;
+    // The ads manager shows slot 0 (its wish stays set while it shows) and hides the centre banner.
+    auto asked = [&] {
+        bool shown = ads->intWantedVisible[0];
+        ads->CancelInterstitialAd(0);
+        return shown;
+    };
     globals->ShowInterstitialAd();
-    EXPECT_TRUE(ads->requests.empty());  // consent has not handed over yet
+    EXPECT_FALSE(asked()) << "consent has not handed over yet";
     EXPECT_EQ(globals->lastIntersTime, -999);
     consent->isContinueToGameCalled = true;
+    ads->bannerWantedVisible[1] = true;
     globals->ShowInterstitialAd();
-    ASSERT_EQ(ads->requests.size(), 2u);
-    EXPECT_EQ(ads->requests[0], "HideBannerAd(1, false)");
-    EXPECT_EQ(ads->requests[1], "ShowInterstitialAd(true, 0)");
-    ads->requests.clear();
+    EXPECT_FALSE(ads->bannerWantedVisible[1]);
+    EXPECT_TRUE(asked());
     rt.StepSeconds(90);
     globals->ShowInterstitialAd();
-    EXPECT_TRUE(ads->requests.empty()) << "90 s is not enough";
+    EXPECT_FALSE(asked()) << "90 s is not enough";
     rt.StepFrames(6);  // 0.1 s more
     globals->ShowInterstitialAd();
-    EXPECT_EQ(ads->requests.size(), 2u);
-    ads->requests.clear();
+    EXPECT_TRUE(asked());
+    // A closed interstitial is loaded again.
+    ads->DestroyInterstitialAd(0);
+    rt.Step();
+    ASSERT_FALSE(ads->intIsLoading[0]);
     AdMob_Manager::OnInterstitialAdClosed().Raise();
-    ASSERT_EQ(ads->requests.size(), 1u);
-    EXPECT_EQ(ads->requests[0], "LoadInterstitialAd(false, true)");
+    EXPECT_TRUE(ads->intIsLoading[0]);
+}
+
+TEST_F(GlobalVariablesTest, TheReloadAfterACloseEndsWithGlobalVariables) {
+    consent->isContinueToGameCalled = true;
+    globals->ShowInterstitialAd();
+    EXPECT_EQ(AdMob_Manager::OnInterstitialAdClosed().ListenerCount(), 1u);
+    Engine::Object::DestroyImmediate(globals->gameObject());
+    EXPECT_EQ(AdMob_Manager::OnInterstitialAdClosed().ListenerCount(), 0u);
 }
 
 TEST_F(GlobalVariablesTest, DelayedInterstitialWaitsItsFrames) {
+    ASSERT_TRUE(TestSupport::InitialiseAds(rt, *ads));
     consent->isContinueToGameCalled = true;
     globals->ShowInterstitialAdDelayed(4);
     rt.StepFrames(3);
-    EXPECT_TRUE(ads->requests.empty());
+    EXPECT_EQ(globals->lastIntersTime, -999);
     rt.Step();
-    EXPECT_EQ(ads->requests.size(), 2u);
+    EXPECT_NE(globals->lastIntersTime, -999);
+    EXPECT_TRUE(ads->intWantedVisible[0]);
 }
 
 TEST_F(GlobalVariablesTest, LeavingTheGameHidesBothBannersOnlyWhenInGame) {
+    ads->bannerWantedVisible = {true, true};
     globals->SetIsInGame(false);
-    EXPECT_TRUE(ads->requests.empty());
     globals->SetIsInGame(true);
-    EXPECT_TRUE(ads->requests.empty());
+    EXPECT_EQ(ads->bannerWantedVisible, (std::vector<bool>{true, true}));
     globals->SetIsInGame(true);
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"HideBannerAd(0, false)", "HideBannerAd(1, false)"}));
+    EXPECT_EQ(ads->bannerWantedVisible, (std::vector<bool>{false, false}));
 }
 
 TEST_F(GlobalVariablesTest, BottomBannerShowsUnlessTheConsentScreenIsUp) {
+    // Before the ads manager is ready a request shapes the smart banner's preload.
     globals->ShowBottomBanner();
+    EXPECT_TRUE(ads->bannerWantedVisible[0]);
+    EXPECT_EQ(ads->preloadBannerPosition[0], AdMob_Manager::AdPosition::Bottom);
+    EXPECT_EQ(ads->preloadBannerType[0], AdMob_Manager::BannerSizeType::SMARTBANNER);
     consent->isInPersonalizationScreen = true;
     globals->ShowBottomBanner();
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"LoadBannerAd(1, 1, true, 0)", "LoadBannerAd(1, 1, false, 0)"}));
+    EXPECT_FALSE(ads->bannerWantedVisible[0]);
 }
 
 TEST_F(GlobalVariablesTest, CloudsAreLookedUpOnceWhileTheyLive) {

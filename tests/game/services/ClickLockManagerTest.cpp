@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdMob_Manager.h"
 #include "game/services/ClickLockManager.h"
+#include "tests/support/AdsSetup.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ struct OverlayBannerTest : ClickLockManagerTest {
     AdMob_Manager* ads = nullptr;
     void SetUp() override {
         ClickLockManagerTest::SetUp();
-        ads = rt.CreateGameObject("Ads")->AddComponent<AdMob_Manager>();
+        ads = TestSupport::MakeAdsManager(rt);
         ads->bannerWantedVisible = {true, false};
     }
 };
@@ -139,32 +140,39 @@ struct OverlayBannerTest : ClickLockManagerTest {
 TEST_F(OverlayBannerTest, APushHidesTheWantedBannerAndItsPopGivesItBack) {
     overlay->ShowClickLock("Loading", true, false, false, false, true);
     EXPECT_TRUE(overlay->wasAdMobBannerVisible);
+    EXPECT_EQ(ads->bannerOverlayDepth, 1);
+    EXPECT_FALSE(ads->bannerWantedVisible[0]);
     overlay->HideClickLock();
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"HideBannerAd(true)", "ShowBannerAd(0, false)"}));
+    EXPECT_EQ(ads->bannerOverlayDepth, 0);
+    EXPECT_TRUE(ads->bannerWantedVisible[0]);
     EXPECT_EQ(overlay->adMobBannerHideDepth, 0);
 }
 
 TEST_F(OverlayBannerTest, NoBannerWantedMeansNoneIsShownAfterwards) {
     ads->activeBannerRefId = 1;
     overlay->ShowClickLock("Loading", true, false, false, false, true);
+    EXPECT_EQ(ads->bannerOverlayDepth, 0);
     overlay->HideClickLock();
-    EXPECT_TRUE(ads->requests.empty());
+    EXPECT_EQ(ads->bannerOverlayDepth, 0);
+    EXPECT_EQ(ads->activeBannerRefId, 1);
     ads->activeBannerRefId = 7;  // outside the slots: not wanted
     overlay->ShowClickLock("Loading", true, false, false, false, true);
     overlay->HideClickLock();
-    EXPECT_TRUE(ads->requests.empty());
+    EXPECT_EQ(ads->bannerOverlayDepth, 0);
+    EXPECT_EQ(ads->bannerWantedVisible, (std::vector<bool>{true, false})) << "nothing was hidden or shown";
 }
 
 TEST_F(OverlayBannerTest, OnlyThePopOfTheHidingEntryRestoresTheBanner) {
     overlay->ShowClickLock("Loading", true, false, false, false, true);
     // The ads manager no longer wants the banner while it is hidden as an overlay.
-    ads->bannerWantedVisible[0] = false;
+    ASSERT_FALSE(ads->bannerWantedVisible[0]);
     overlay->ShowClickLock("Hold On!", true, false, false, false, false);
     overlay->HideClickLock();
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"HideBannerAd(true)"}));
+    EXPECT_EQ(ads->bannerOverlayDepth, 1) << "the inner entry hid nothing, so its pop gives nothing back";
     overlay->HideClickLock();
     overlay->HideClickLock();  // nothing left: hides only
-    EXPECT_EQ(ads->requests, (std::vector<std::string>{"HideBannerAd(true)", "ShowBannerAd(0, false)"}));
+    EXPECT_EQ(ads->bannerOverlayDepth, 0);
+    EXPECT_TRUE(ads->bannerWantedVisible[0]);
 }
 
 }  // namespace

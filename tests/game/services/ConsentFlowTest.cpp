@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/ui/Text.h"
@@ -15,6 +16,7 @@
 #include "game/ui/InterfaceSFX.h"
 #include "game/ui/MenuInterface.h"
 #include "sdk/consent/ConsentPlatform.h"
+#include "tests/support/AdsSetup.h"
 #include "tests/support/ReadyAnalytics.h"
 
 using Sdk::Timing;
@@ -68,6 +70,8 @@ struct ConsentFlowTest : ::testing::Test {
 
     // The first scene's managers and screens, in the scene's order.
     void Build(Engine::DevicePlatform device = Engine::DevicePlatform::Desktop) {
+        // The ads manager's first frame comes before the menu's banner request.
+        rt.project().executionOrder["AdMob_Manager"] = -5;
         Engine::DeviceProfile profile;
         profile.platform = device;
         rt.device().ApplyProfile(profile);
@@ -87,6 +91,8 @@ struct ConsentFlowTest : ::testing::Test {
         skipButton = Make("Skip", false);
         overlay->skipOverlay = skipButton;
         ads = rt.CreateGameObject("Ads")->AddComponent<AdMob_Manager>();
+        ads->platformAdData.AndroidAdData = TestSupport::AdsPlatformData({});
+        ads->debugLogging = true;
         privacyButton = Make("Privacy", false);
         consent = rt.CreateGameObject("Consent")->AddComponent<PersonalisationManager>();
         consent->privacyOptions = privacyButton;
@@ -108,9 +114,8 @@ struct ConsentFlowTest : ::testing::Test {
             return r.text.find(fragment) != std::string::npos;
         }));
     }
-    size_t Requests(const std::string& request) const {
-        return std::count(ads->requests.begin(), ads->requests.end(), request);
-    }
+    // What the ads manager was asked, from its debug lines.
+    size_t Requests(const std::string& request) const { return Lines("AdMob Debug - " + request); }
 };
 
 TEST_F(ConsentFlowTest, NotRequiredHandsOverToTheMainMenu) {
@@ -128,7 +133,7 @@ TEST_F(ConsentFlowTest, NotRequiredHandsOverToTheMainMenu) {
     EXPECT_TRUE(mainMenu->activeSelf());
     EXPECT_FALSE(cover->activeSelf());
     EXPECT_TRUE(gameCanvas->activeSelf());
-    EXPECT_EQ(Requests("LoadBannerAd(1, 1, true, 0)"), 2u) << "the menu's banner request and the hand-over's";
+    EXPECT_EQ(Requests("LoadBannerAd(FULL_WIDTHxAUTO_HEIGHT, Bottom, True, 0)"), 2u) << "the menu's banner request and the hand-over's";
     rt.StepFrames(30);
     EXPECT_EQ(Lines("main menu shown"), 1u);
 }
@@ -500,25 +505,27 @@ TEST_F(ConsentFlowTest, PrivacyOptionsFormBehindTheOverlay) {
 }
 
 TEST_F(ConsentFlowTest, RoadWithoutTheFormRoutinePopsAnEmptyOverlayAndLeavesTheBanner) {
+    // The menu's first-frame request makes the banner wanted before the flow's overlay goes up.
     Build();
-    ads->bannerWantedVisible = {true};
     ASSERT_TRUE(RunUntilMenu());
-    EXPECT_EQ(Requests("HideBannerAd(true)"), 1u);
-    EXPECT_EQ(Requests("ShowBannerAd(0, false)"), 1u) << "only the flow's own entry gives the banner back";
+    EXPECT_EQ(Requests("HideBannerAd(True)"), 1u);
+    EXPECT_EQ(Requests("bannerOverlayDepth was 1"), 1u) << "only the flow's own entry gives the banner back";
     EXPECT_EQ(overlay->activeClickLockCount(), 0);
 }
 
 TEST_F(ConsentFlowTest, PlayPressedBeforeTheEndOnlyHidesTheBanners) {
     platform.script.update.timing = Timing::AfterFrames(10);
     Build();
+    // No preload: the banner calls counted are the game's own.
+    ads->mainPreloadBannerType = AdMob_Manager::BannerSizeType::NONE;
     rt.Step();
     menu->hasClickedPlay = true;
     rt.StepFrames(20);
     EXPECT_FALSE(consent->isActiveAuthFlowPending());
     EXPECT_FALSE(interaction->isContinueToGameCalled);
     EXPECT_FALSE(mainMenu->activeSelf());
-    EXPECT_EQ(Requests("HideBannerAd(0, false)"), 1u);
-    EXPECT_EQ(Requests("HideBannerAd(1, false)"), 1u);
+    EXPECT_EQ(Requests("HideBannerAd(0, False)"), 1u);
+    EXPECT_EQ(Requests("HideBannerAd(1, False)"), 1u);
 }
 
 TEST_F(ConsentFlowTest, PlatformAnswersOnItsOwnThreadWhileFramesRun) {
