@@ -9,6 +9,8 @@ namespace Engine {
 class Asset : public Object {
 public:
     const std::string& path() const { return assetPath; }
+    // What makes the authored values unusable as a whole (the load then fails); empty when they are fine.
+    virtual std::string Problem() const { return {}; }
     // Called once all authored fields are set.
     virtual void OnLoaded() {}
 

@@ -332,6 +332,10 @@ std::unique_ptr<Asset> ContentLoader::BuildAsset(const JsonValue& document, cons
         errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
         return nullptr;
     }
+    if (std::string problem = owned->Problem(); !problem.empty()) {
+        errors.push_back(file + ": " + problem);
+        return nullptr;
+    }
     return owned;
 }
 

@@ -4,12 +4,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/foundation/AircraftCategory.h"
 
 namespace Foundation::Data {
-
-struct AircraftCategoryOption {
-    enum class AircraftCategory { ShortHaul = 0, Commercial = 1, Special = 2 };
-};
 
 struct Aircraft {
     std::string name;
@@ -22,7 +19,7 @@ struct Aircraft {
     std::string description;
     int price = 0;
     int priceStar = 0;
-    AircraftCategoryOption::AircraftCategory aircraftCategory = AircraftCategoryOption::AircraftCategory::ShortHaul;
+    Game::UI::AircraftCategory aircraftCategory = Game::UI::AircraftCategory::ShortHaul;
 };
 
 }  // namespace Foundation::Data

@@ -1,5 +1,8 @@
 #include "game/foundation/AircraftArraySO.h"
 
+#include <set>
+
+#include "engine/core/Log.h"
 #include "engine/core/TypeRegistration.h"
 
 namespace Foundation::Data {
@@ -10,10 +13,33 @@ const Aircraft* AircraftArraySO::Find(const std::string& name) const {
     return nullptr;
 }
 
+const Aircraft* AircraftArraySO::At(int index) const {
+    if (index < 0 || index >= static_cast<int>(_value.size())) return nullptr;
+    const Aircraft& entry = _value[static_cast<size_t>(index)];
+    if (!entry.aircraft || entry.image.empty()) return nullptr;
+    return &entry;
+}
+
+std::string AircraftArraySO::Problem() const {
+    std::set<std::string> names;
+    for (const Aircraft& a : _value)
+        if (!names.insert(a.name).second) return "two catalogue entries are named '" + a.name + "'";
+    return {};
+}
+
+void AircraftArraySO::OnLoaded() {
+    for (size_t i = 0; i < _value.size(); ++i) {
+        const Aircraft& a = _value[i];
+        std::string entry = path() + ": catalogue entry " + std::to_string(i) + " '" + a.name + "'";
+        if (!a.aircraft) Engine::Log::Error(entry + " has no template; lists and previews skip it");
+        if (a.image.empty()) Engine::Log::Error(entry + " has no picture; lists and previews skip it");
+    }
+}
+
 }  // namespace Foundation::Data
 
 using Foundation::Data::Aircraft;
-using Category = Foundation::Data::AircraftCategoryOption::AircraftCategory;
+using Category = Game::UI::AircraftCategory;
 
 AERO_ENUM(Category, {{"ShortHaul", 0}, {"Commercial", 1}, {"Special", 2}});
 

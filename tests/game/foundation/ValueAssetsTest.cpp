@@ -98,7 +98,7 @@ TEST_F(ValueAssetsTest, CatalogueLoadsFromContentWithTheFirstAircraft) {
     ASSERT_NE(catalogue, nullptr);
     const Foundation::Data::Aircraft* cessna = catalogue->Find("Cessna 172");
     ASSERT_NE(cessna, nullptr);
-    EXPECT_EQ(cessna->aircraftCategory, Foundation::Data::AircraftCategoryOption::AircraftCategory::ShortHaul);
+    EXPECT_EQ(cessna->aircraftCategory, Game::UI::AircraftCategory::ShortHaul);
     EXPECT_EQ(rt.assets().Load("assets/catalogue.json"), catalogue);  // one shared instance per path
 }
 
