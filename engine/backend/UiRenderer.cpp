@@ -153,9 +153,35 @@ void UiRenderer::DrawScreen(const std::vector<UICanvasDrawList>& lists, int widt
     Begin(Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1));
     for (const UICanvasDrawList& list : lists) {
         if (list.renderMode == Canvas::RenderMode::WorldSpace) continue;
-        for (const UIDrawItem& item : list.items) DrawItem(item);
+        for (const UIDrawItem& item : list.items) {
+            Clip(item);
+            DrawItem(item);
+        }
     }
     Flush();
+    Unclip();
+}
+
+void UiRenderer::Clip(const UIDrawItem& item) {
+    if (!item.clipped) {
+        Unclip();
+        return;
+    }
+    const Rect& r = item.clipRect;
+    if (scissoring && r.x == scissor.x && r.y == scissor.y && r.width == scissor.width && r.height == scissor.height) return;
+    Flush();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(std::floor(r.x)), static_cast<GLint>(std::floor(r.y)), static_cast<GLsizei>(std::ceil(r.width)),
+              static_cast<GLsizei>(std::ceil(r.height)));
+    scissoring = true;
+    scissor = r;
+}
+
+void UiRenderer::Unclip() {
+    if (!scissoring) return;
+    Flush();
+    glDisable(GL_SCISSOR_TEST);
+    scissoring = false;
 }
 
 void UiRenderer::DrawWorld(const UICanvasDrawList& list, const Matrix4x4& viewProjection) {

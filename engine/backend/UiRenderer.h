@@ -43,6 +43,9 @@ private:
     void Triangle(const Vector2 p[3], const Vector2 uv[3], const Colour& c);
     void SetTexture(GLuint texture, Mode mode);
     void Flush();
+    // Scissors to a masked item's clip rectangle, or switches the scissor off for an unmasked one.
+    void Clip(const UIDrawItem& item);
+    void Unclip();
     void DrawItem(const UIDrawItem& item);
     void DrawImage(const UIDrawItem& item);
     void DrawText(const UIDrawItem& item);
@@ -58,6 +61,8 @@ private:
     GLuint boundTexture = 0;
     Mode boundMode = Mode::Texture;
     Matrix4x4 currentTransform = Matrix4x4::Identity();
+    bool scissoring = false;
+    Rect scissor;
     std::map<std::string, std::shared_ptr<const std::string>> fontFiles;  // null when missing
     std::map<std::string, std::unique_ptr<FontAtlas>> atlases;          // by file and baked size
 };

@@ -13,26 +13,12 @@
 
 namespace Engine {
 
-namespace {
-
-struct Child {
-    RectTransform* rect = nullptr;
-    float preferred[2] = {0, 0};
-    float minimum[2] = {0, 0};
-    float flexible[2] = {0, 0};
-    float current[2] = {0, 0};
-};
-
-// 0 at the start of the axis (left, top), 1 at its end.
-float AlignmentOnAxis(TextAnchor a, int axis) {
+float LayoutGroup::AlignmentOnAxis(TextAnchor a, int axis) {
     int i = static_cast<int>(a);
     return axis == 0 ? (i % 3) * 0.5f : (i / 3) * 0.5f;
 }
 
-}  // namespace
-
-void LayoutGroup::Arrange(const RectTransform::Layout& ownLayout) {
-    const Rect& own = ownLayout.rect;
+std::vector<LayoutGroup::Child> LayoutGroup::Collect(const RectTransform::Layout& ownLayout) const {
     std::vector<Child> children;
     for (Transform* t : transform()->Children()) {
         GameObject* go = t->gameObject();
@@ -68,6 +54,26 @@ void LayoutGroup::Arrange(const RectTransform::Layout& ownLayout) {
         children.push_back(c);
     }
     if (reverseArrangement) std::reverse(children.begin(), children.end());
+    return children;
+}
+
+Vector2 LayoutGroup::PreferredSize(const RectTransform::Layout& own, bool minimum) const {
+    std::vector<Child> children = Collect(own);
+    const int main = static_cast<int>(axis);
+    float size[2] = {static_cast<float>(padding.left + padding.right), static_cast<float>(padding.top + padding.bottom)};
+    float longest = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Child& c = children[i];
+        size[main] += (minimum ? c.minimum[main] : c.preferred[main]) + (i > 0 ? spacing : 0);
+        longest = std::max(longest, minimum ? c.minimum[1 - main] : c.preferred[1 - main]);
+    }
+    size[1 - main] += longest;
+    return {size[0], size[1]};
+}
+
+void LayoutGroup::Arrange(const RectTransform::Layout& ownLayout) {
+    const Rect& own = ownLayout.rect;
+    std::vector<Child> children = Collect(ownLayout);
     if (children.empty()) return;
 
     const int main = static_cast<int>(axis);

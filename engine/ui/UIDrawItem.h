@@ -44,6 +44,9 @@ struct UIDrawItem {
     // Graphic colour x selectable tint x canvas-group alpha.
     Colour colour = Colour::White();
     float scaleFactor = 1;
+    // Inside a mask: draw only what falls in `clipRect` (screen pixels).
+    bool clipped = false;
+    Rect clipRect;
 
     // Image and raw image.
     std::string texture;

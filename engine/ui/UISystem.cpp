@@ -11,9 +11,11 @@
 #include "engine/input/InputState.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Selectable.h"
 
@@ -75,6 +77,38 @@ int ModeRank(Canvas::RenderMode m) {
 
 bool Inside(const Rect& r, Vector2 p) { return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax(); }
 
+// The screen box of a laid-out rectangle.
+Rect ScreenBox(const RectTransform::Layout& layout) {
+    const Rect& r = layout.rect;
+    Vector2 corners[4] = {layout.toScreen.Apply({r.xMin(), r.yMin()}), layout.toScreen.Apply({r.xMin(), r.yMax()}),
+                          layout.toScreen.Apply({r.xMax(), r.yMax()}), layout.toScreen.Apply({r.xMax(), r.yMin()})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vector2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// Sizes a fitted element from its layout group; `parent` is the rectangle it is laid out in.
+void Fit(RectTransform* rt, const ContentSizeFitter& fitter, const LayoutGroup& group, const RectTransform::Layout& own,
+         const RectTransform::Layout& parent) {
+    const ContentSizeFitter::FitMode modes[2] = {fitter.horizontalFit, fitter.verticalFit};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (modes[axis] == ContentSizeFitter::FitMode::Unconstrained) continue;
+        Vector2 wanted = group.PreferredSize(own, modes[axis] == ContentSizeFitter::FitMode::MinSize);
+        rt->sizeDelta[axis] = wanted[axis] - parent.rect.size()[axis] * (rt->anchorMax[axis] - rt->anchorMin[axis]);
+    }
+}
+
 }  // namespace
 
 const UISystem::Kinds& UISystem::KindsOf(const Component* c) {
@@ -89,6 +123,8 @@ const UISystem::Kinds& UISystem::KindsOf(const Component* c) {
     k.safeArea = dynamic_cast<const SafeArea*>(c) != nullptr;
     k.graphic = dynamic_cast<const Graphic*>(c) != nullptr;
     k.layout = dynamic_cast<const LayoutGroup*>(c) != nullptr;
+    k.fitter = dynamic_cast<const ContentSizeFitter*>(c) != nullptr;
+    k.mask = dynamic_cast<const RectMask2D*>(c) != nullptr;
     k.selectable = dynamic_cast<const Selectable*>(c) != nullptr;
     return kinds.emplace(type, k).first->second;
 }
@@ -145,6 +181,7 @@ void UISystem::Layout() {
 
     lists.clear();
     hitTargets.clear();
+    clips.clear();
     int sequence = 0;
     auto roots = canvases;
     for (auto& ref : roots) {
@@ -193,6 +230,8 @@ void UISystem::Traverse(GameObject* go, const RectTransform::Layout& parent, flo
     Canvas* nested = nullptr;
     SafeArea* safe = nullptr;
     LayoutGroup* layoutGroup = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    bool masks = false;
     bool drawsOrSelects = false;
     for (auto& owned : go->AllComponents()) {
         Component* c = owned.get();
@@ -210,6 +249,8 @@ void UISystem::Traverse(GameObject* go, const RectTransform::Layout& parent, flo
         }
         if (k.safeArea && safe == nullptr) safe = static_cast<SafeArea*>(c);
         if (k.layout && layoutGroup == nullptr && c->enabled()) layoutGroup = dynamic_cast<LayoutGroup*>(c);
+        if (k.fitter && fitter == nullptr && c->enabled()) fitter = static_cast<ContentSizeFitter*>(c);
+        masks = masks || (k.mask && c->enabled());
         drawsOrSelects = drawsOrSelects || k.graphic || k.selectable;
     }
 
@@ -232,6 +273,10 @@ void UISystem::Traverse(GameObject* go, const RectTransform::Layout& parent, flo
         if (rt != nullptr) {
             if (safe != nullptr && safe->enabled()) safe->Apply(runtime.device().SafeArea(), ScreenSize(runtime));
             layout = rt->LayoutIn(parent);
+            if (fitter != nullptr && layoutGroup != nullptr) {
+                Fit(rt, *fitter, *layoutGroup, layout, parent);
+                layout = rt->LayoutIn(parent);
+            }
         } else {
             layout = parent;
         }
@@ -247,16 +292,33 @@ void UISystem::Traverse(GameObject* go, const RectTransform::Layout& parent, flo
         for (auto& owned : go->AllComponents()) {
             if (!owned->IsAlive() || !KindsOf(owned.get()).graphic || !owned->enabled()) continue;
             auto* g = dynamic_cast<Graphic*>(owned.get());
-            g->AppendDrawItems(layout, alpha, lists[listIndex].items);
-            if (g->raycastTarget && blocks && screenSpace)
-                hitTargets.push_back({g, layout.toScreen.Inverse(), layout.rect, listIndex, sequence++});
+            auto& items = lists[listIndex].items;
+            size_t first = items.size();
+            g->AppendDrawItems(layout, alpha, items);
+            if (!clips.empty())
+                for (size_t i = first; i < items.size(); ++i) {
+                    items[i].clipped = true;
+                    items[i].clipRect = clips.back();
+                }
+            if (g->raycastTarget && blocks && screenSpace) {
+                HitTarget hit{g, layout.toScreen.Inverse(), layout.rect, listIndex, sequence++, false, Rect()};
+                if (!clips.empty()) {
+                    hit.clipped = true;
+                    hit.clip = clips.back();
+                }
+                hitTargets.push_back(hit);
+            }
         }
     }
     if (layoutGroup != nullptr) layoutGroup->Arrange(layout);
 
+    // A mask clips the descendants (within any mask above it); world canvases are not clipped.
+    const bool clipsChildren = masks && lists[listIndex].renderMode != Canvas::RenderMode::WorldSpace;
+    if (clipsChildren) clips.push_back(clips.empty() ? ScreenBox(layout) : Intersect(clips.back(), ScreenBox(layout)));
     const auto& children = go->transform()->Children();
     for (size_t i = 0; i < children.size(); ++i)
         Traverse(children[i]->gameObject(), layout, alpha, blocks, listIndex, false, sequence, interactable);
+    if (clipsChildren) clips.pop_back();
 }
 
 // ---- hit testing ----
@@ -266,6 +328,7 @@ std::vector<GameObject*> UISystem::RaycastAll(Vector2 point) const {
     for (auto it = hitTargets.rbegin(); it != hitTargets.rend(); ++it) {
         Graphic* g = it->graphic.Get();
         if (g == nullptr || !g->isActiveAndEnabled() || !g->raycastTarget) continue;
+        if (it->clipped && !Inside(it->clip, point)) continue;
         if (Inside(it->rect, it->toLocal.Apply(point))) hits.push_back(g->gameObject());
     }
     return hits;
@@ -275,6 +338,7 @@ GameObject* UISystem::Raycast(Vector2 point) const {
     for (auto it = hitTargets.rbegin(); it != hitTargets.rend(); ++it) {
         Graphic* g = it->graphic.Get();
         if (g == nullptr || !g->isActiveAndEnabled() || !g->raycastTarget) continue;
+        if (it->clipped && !Inside(it->clip, point)) continue;
         if (Inside(it->rect, it->toLocal.Apply(point))) return g->gameObject();
     }
     return nullptr;

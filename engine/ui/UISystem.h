@@ -16,6 +16,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/RuntimeSystem.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UIDrawItem.h"
@@ -89,11 +90,14 @@ private:
         Rect rect;
         int list = 0;
         int sequence = 0;
+        // Inside a mask: only points in `clip` (screen pixels) hit.
+        bool clipped = false;
+        Rect clip;
     };
     // What the layout pass needs to know of a component type, worked out once per type (casts are costly).
     struct Kinds {
         bool rect = false, canvas = false, group = false, safeArea = false, graphic = false, layout = false,
-             selectable = false;
+             selectable = false, fitter = false, mask = false;
     };
     const Kinds& KindsOf(const Component* component);
 
@@ -116,6 +120,8 @@ private:
     std::vector<Ref<Canvas>> canvases;
     std::vector<UICanvasDrawList> lists;
     std::vector<HitTarget> hitTargets;  // bottom to top
+    // The screen rectangles of the masks around the object being laid out, innermost last.
+    std::vector<Rect> clips;
     std::map<int, PointerState> pointers;
     int64_t drawListFrame = -1;
     std::unordered_map<const std::type_info*, Kinds> kinds;
