@@ -1,6 +1,6 @@
 #pragma once
-// The in-game screen shell; so far its root, the next-mission button's label and its teleport prompt, and
-// the clock.
+// The in-game screen shell; so far its root, which the aircraft selection hides while its screen is open,
+// the next-mission button's label and its teleport prompt, and the clock.
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
