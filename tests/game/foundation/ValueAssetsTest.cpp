@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/foundation/AircraftArraySO.h"
@@ -11,6 +15,7 @@
 #include "game/foundation/IControllableEventChannel.h"
 #include "game/foundation/IntSO.h"
 #include "game/foundation/StringArraySO.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -100,6 +105,65 @@ TEST_F(ValueAssetsTest, CatalogueLoadsFromContentWithTheFirstAircraft) {
     ASSERT_NE(cessna, nullptr);
     EXPECT_EQ(cessna->aircraftCategory, Game::UI::AircraftCategory::ShortHaul);
     EXPECT_EQ(rt.assets().Load("assets/catalogue.json"), catalogue);  // one shared instance per path
+}
+
+}  // namespace
+
+namespace {
+
+// A catalogue written to a content folder of its own: one template, entries as given.
+struct CatalogueFileTest : ::testing::Test {
+    TestSupport::TempFolder folder;
+    std::unique_ptr<Engine::Runtime> rt;
+    std::shared_ptr<Engine::CapturingLogSink> sink = std::make_shared<Engine::CapturingLogSink>();
+    Engine::Log::SinkHandle sinkHandle{sink};
+
+    CatalogueFileTest() { Engine::Log::SetStderrEnabled(false); }
+    ~CatalogueFileTest() override { Engine::Log::SetStderrEnabled(true); }
+
+    Foundation::Data::AircraftArraySO* Load(const std::string& entries) {
+        std::filesystem::create_directories(folder / "templates");
+        std::ofstream(folder / "templates/Trainer.json")
+            << R"({"objects": [{"id": "a", "name": "Trainer", "components": [{"type": "Engine.SphereCollider"}]}]})";
+        std::ofstream(folder / "catalogue.json")
+            << R"({"type": "Foundation.Data.AircraftArraySO", "fields": {"_value": [)" << entries << "]}}";
+        Engine::RuntimeOptions o;
+        o.loadProject = false;
+        o.contentRoot = folder.Path().string();
+        rt = std::make_unique<Engine::Runtime>(std::move(o));
+        return rt->assets().Load<Foundation::Data::AircraftArraySO>("catalogue.json");
+    }
+};
+
+constexpr const char* kTemplate = R"("aircraft": {"asset": "templates/Trainer.json", "type": "Engine.SphereCollider"})";
+
+TEST_F(CatalogueFileTest, EntriesWithoutTemplateOrPictureAreReportedAndSkippedInPlace) {
+    auto* catalogue = Load(std::string(R"({"name": "A", "image": "a.png", )") + kTemplate + "}," +
+                           R"({"name": "No Template", "image": "b.png"},)" +
+                           R"({"name": "No Picture", )" + kTemplate + "}," +
+                           R"({"name": "D", "image": "d.png", )" + kTemplate + "}");
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_TRUE(sink->Contains(Engine::LogLevel::Error, "catalogue.json: catalogue entry 1 'No Template' has no template"));
+    EXPECT_TRUE(sink->Contains(Engine::LogLevel::Error, "catalogue.json: catalogue entry 2 'No Picture' has no picture"));
+    const char* expected[] = {"A", nullptr, nullptr, "D", nullptr};
+    for (int i = 0; i < 5; ++i) {
+        const Foundation::Data::Aircraft* entry = catalogue->At(i);
+        if (expected[i] == nullptr) {
+            EXPECT_EQ(entry, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(entry->name, expected[i]);
+    }
+    EXPECT_EQ(catalogue->At(-1), nullptr);
+}
+
+TEST_F(CatalogueFileTest, TwoEntriesWithOneNameFailTheLoad) {
+    auto* catalogue = Load(std::string(R"({"name": "A", "image": "a.png", )") + kTemplate + "}," +
+                           R"({"name": "A", "image": "b.png", )" + kTemplate + "}");
+    EXPECT_EQ(catalogue, nullptr);
+    EXPECT_NE(rt->assets().LastError().find("catalogue.json: two catalogue entries are named 'A'"), std::string::npos)
+        << rt->assets().LastError();
 }
 
 }  // namespace
