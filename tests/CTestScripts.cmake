@@ -45,3 +45,9 @@ add_test(NAME screenshot.time-of-day
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/time-of-day.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/time-of-day)
 set_tests_properties(screenshot.time-of-day PROPERTIES LABELS "screenshot" TIMEOUT 300)
+
+# The aircraft selection screen: its list inside the masked viewport and the stat panel.
+add_test(NAME screenshot.aircraft-selection
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/aircraft-selection.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/aircraft-selection)
+set_tests_properties(screenshot.aircraft-selection PROPERTIES LABELS "screenshot" TIMEOUT 300)
