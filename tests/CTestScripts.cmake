@@ -1,4 +1,5 @@
 # End-to-end runs of the game binary: screenshot checks (they need a display; scripts/test provides Xvfb).
+# Window runs step on real frame time, so each runs alone: a loaded machine would change what they draw.
 
 add_executable(aero-pngprobe ${CMAKE_SOURCE_DIR}/app/pngprobe/main.cpp)
 target_link_libraries(aero-pngprobe PRIVATE PNG::PNG)
@@ -6,7 +7,7 @@ target_link_libraries(aero-pngprobe PRIVATE PNG::PNG)
 add_test(NAME screenshot.test-render
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/render-test-scene.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/test-render)
-set_tests_properties(screenshot.test-render PROPERTIES LABELS "screenshot" TIMEOUT 120)
+set_tests_properties(screenshot.test-render PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 120)
 
 # Scripted play, headless: every script under tests/scripts runs from an empty data folder.
 file(GLOB PLAY_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.script)
@@ -22,7 +23,7 @@ endforeach()
 add_test(NAME screenshot.click-button
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/click-test-scene.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/click-button)
-set_tests_properties(screenshot.click-button PROPERTIES LABELS "screenshot" TIMEOUT 120)
+set_tests_properties(screenshot.click-button PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 120)
 
 # The command line's exit statuses and messages (headless: the checks run before any window opens).
 add_test(NAME cli.exit-codes
@@ -38,16 +39,16 @@ set_tests_properties(cli.play-builds-the-game-only PROPERTIES LABELS "cli" TIMEO
 add_test(NAME screenshot.screens
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/screens.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/screens)
-set_tests_properties(screenshot.screens PROPERTIES LABELS "screenshot" TIMEOUT 300)
+set_tests_properties(screenshot.screens PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
 
 # The island at dawn, noon, dusk and night.
 add_test(NAME screenshot.time-of-day
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/time-of-day.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/time-of-day)
-set_tests_properties(screenshot.time-of-day PROPERTIES LABELS "screenshot" TIMEOUT 300)
+set_tests_properties(screenshot.time-of-day PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
 
 # The aircraft selection screen: its list inside the masked viewport and the stat panel.
 add_test(NAME screenshot.aircraft-selection
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/aircraft-selection.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/aircraft-selection)
-set_tests_properties(screenshot.aircraft-selection PROPERTIES LABELS "screenshot" TIMEOUT 300)
+set_tests_properties(screenshot.aircraft-selection PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
