@@ -66,12 +66,7 @@ BENCHMARK(DirectLogLine)->Iterations(20000);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("analytics event through the facade / its sdk.log line appended directly", "FacadeEvent",
-                        "DirectLogLine");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios(argc, argv,
+                             {{"analytics event through the facade / its sdk.log line appended directly", "FacadeEvent",
+                               "DirectLogLine"}});
 }

@@ -107,11 +107,6 @@ int main(int argc, char** argv) {
         std::printf("the rebuilt frames do not agree with apngdis; nothing timed\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("rebuild to frame files / apngdis on a copy", "RebuildFrameFiles", "ApngdisOnACopy");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios(argc, argv,
+                             {{"rebuild to frame files / apngdis on a copy", "RebuildFrameFiles", "ApngdisOnACopy"}});
 }

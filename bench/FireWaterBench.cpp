@@ -156,11 +156,7 @@ BENCHMARK(RawLoopPour)->Repetitions(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("particle system over two fires / plain drop loop, per physics step", "LayerPour", "RawLoopPour");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios(argc, argv,
+                             {{"particle system over two fires / plain drop loop, per physics step", "LayerPour",
+                               "RawLoopPour"}});
 }

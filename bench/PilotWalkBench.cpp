@@ -96,11 +96,6 @@ BENCHMARK(BareControllerWalk)->Repetitions(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("walking pilot frame / bare controller move frame", "PilotWalk", "BareControllerWalk");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios(argc, argv,
+                             {{"walking pilot frame / bare controller move frame", "PilotWalk", "BareControllerWalk"}});
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,3 +35,21 @@ public:
     }
     std::map<std::string, std::vector<double>> times;
 };
+
+struct Ratio {
+    std::string label, numerator, denominator;
+};
+
+// The whole of a comparing benchmark's main: runs what the command line picks, prints `facts` (what the
+// run measured over), then each ratio.
+inline int RunAndPrintRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
+                             const std::function<void()>& facts = {}) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (facts) facts();
+    for (const Ratio& ratio : ratios) reporter.PrintRatio(ratio.label, ratio.numerator, ratio.denominator);
+    benchmark::Shutdown();
+    return 0;
+}

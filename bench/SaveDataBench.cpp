@@ -79,12 +79,8 @@ BENCHMARK(RawCommit);
 
 int main(int argc, char** argv) {
     Engine::Log::SetStderrEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("document: %zu bytes, each commit a different text of that size\n", documentTexts.front().size());
-    reporter.PrintRatio("SaveData::Save up to its commit / raw commit of the same bytes", "SaveDocument", "RawCommit");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios(
+        argc, argv, {{"SaveData::Save up to its commit / raw commit of the same bytes", "SaveDocument", "RawCommit"}}, [] {
+            std::printf("document: %zu bytes, each commit a different text of that size\n", documentTexts.front().size());
+        });
 }

@@ -57,11 +57,6 @@ BENCHMARK(RawUpsert);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("SqliteSettingsStore::SetString / raw upsert", "StoreSetString", "RawUpsert");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios(argc, argv,
+                             {{"SqliteSettingsStore::SetString / raw upsert", "StoreSetString", "RawUpsert"}});
 }

@@ -111,13 +111,8 @@ BENCHMARK(RawFrustumTests);
 
 int main(int argc, char** argv) {
     Engine::Log::SetStderrEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("renderers in the world: %zu\n", TheWorld().render->renderers().size());
-    reporter.PrintRatio("visibility pass per frame / raw frustum tests over the same bounds", "VisibilityPass",
-                        "RawFrustumTests");
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintRatios(argc, argv,
+                             {{"visibility pass per frame / raw frustum tests over the same bounds", "VisibilityPass",
+                               "RawFrustumTests"}},
+                             [] { std::printf("renderers in the world: %zu\n", TheWorld().render->renderers().size()); });
 }
