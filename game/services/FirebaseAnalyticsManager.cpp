@@ -100,9 +100,10 @@ void FirebaseAnalyticsManager::SendEvent(const std::string& name, const std::str
     FirebaseSdk().LogEvent(n, p, v);
 }
 
-void FirebaseAnalyticsManager::SendEvent(const std::string& name, const std::string& parameter, double value) {
+template <typename Number>
+void FirebaseAnalyticsManager::SendNumberEvent(const std::string& name, const std::string& parameter, Number value) {
     if (name.empty() || parameter.empty()) return;
-    if (!IsFirebaseInitialised([name, parameter, value] { SendEvent(name, parameter, value); })) return;
+    if (!IsFirebaseInitialised([name, parameter, value] { SendNumberEvent(name, parameter, value); })) return;
     std::string n = name, p = parameter;
     FixFormatting(n, FormatType::EventName);
     FixFormatting(p, FormatType::EventParameterName);
@@ -110,14 +111,12 @@ void FirebaseAnalyticsManager::SendEvent(const std::string& name, const std::str
     FirebaseSdk().LogEvent(n, p, value);
 }
 
+void FirebaseAnalyticsManager::SendEvent(const std::string& name, const std::string& parameter, double value) {
+    SendNumberEvent(name, parameter, value);
+}
+
 void FirebaseAnalyticsManager::SendEvent(const std::string& name, const std::string& parameter, int64_t value) {
-    if (name.empty() || parameter.empty()) return;
-    if (!IsFirebaseInitialised([name, parameter, value] { SendEvent(name, parameter, value); })) return;
-    std::string n = name, p = parameter;
-    FixFormatting(n, FormatType::EventName);
-    FixFormatting(p, FormatType::EventParameterName);
-    if (IsReserved(n)) return;
-    FirebaseSdk().LogEvent(n, p, value);
+    SendNumberEvent(name, parameter, value);
 }
 
 void FirebaseAnalyticsManager::LogEvent(const std::string& eventCategory) { SendEvent(eventCategory); }

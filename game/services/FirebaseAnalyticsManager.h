@@ -75,4 +75,6 @@ private:
     static void SendEvent(const std::string& name, const std::string& parameter, const std::string& value);
     static void SendEvent(const std::string& name, const std::string& parameter, double value);
     static void SendEvent(const std::string& name, const std::string& parameter, int64_t value);
+    template <typename Number>
+    static void SendNumberEvent(const std::string& name, const std::string& parameter, Number value);
 };
