@@ -1,5 +1,6 @@
 #include "engine/script/ScriptRunner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -51,7 +52,7 @@ struct ScriptRunner::Command {
         KeyDown, KeyUp, KeyPress, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
         MouseMove, MouseDown, MouseUp, Tilt, Reachability,
         CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckNoSdkLog, CheckSaved, CheckPosition,
-        Call, Restart, Log, End,
+        Steer, Call, Restart, Log, End,
     };
     Kind kind = Kind::End;
     int line = 0;
@@ -76,6 +77,10 @@ struct ScriptRunner::Command {
 
     // Run state.
     bool started = false;
+    Vector3 lastPosition;
+    bool hasLastPosition = false;
+    // Steering keys held now: left, right, push, pull.
+    bool held[4] = {false, false, false, false};
     int waited = 0;
     int step = 0;
     double startTime = 0;
@@ -506,6 +511,14 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
             for (size_t i = 4; i < argc(); ++i) c.args.push_back(ToValue(tk[i]));
             if (static_cast<int>(c.args.size()) != op->arity)
                 return bad(c.typeName + "." + c.fieldName + " takes " + std::to_string(op->arity) + " argument(s)");
+        } else if (verb == "steer") {
+            c.kind = K::Steer;
+            c.path = arg(1);
+            c.text = arg(3);
+            c.number = 30;
+            if (argc() < 4 || arg(2) != "toward" || (argc() > 4 && !ToNumber(arg(4), c.number)) || c.number <= 0 ||
+                !limitAt(5))
+                return bad("usage: steer PATH toward TARGET [WITHIN] [FRAMES]");
         } else if (verb == "restart") {
             c.kind = K::Restart;
             if (argc() != 1) return bad("usage: restart");
@@ -574,6 +587,69 @@ int ScriptRunner::FreeFinger() const {
 void ScriptRunner::TrackFinger(int finger, bool down, Vector2 position) {
     std::erase_if(fingersDown, [&](const auto& p) { return p.first == finger; });
     if (down) fingersDown.emplace_back(finger, position);
+}
+
+// The arrow keys as a pilot on the stick: bank toward the target's bearing, climb or sink along the line to it.
+// Each axis is held for a share of every eight frames that grows with its error, so the ramped keys act like a
+// partly deflected stick; the keys are let go when the object comes within reach or the wait runs out.
+ScriptRunner::Step ScriptRunner::Steer(Command& c, int limit) {
+    InputState& input = runtime->System<InputState>();
+    static constexpr KeyCode keys[4] = {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow};
+    auto hold = [&](int k, bool on) {
+        if (c.held[k] == on) return;
+        c.held[k] = on;
+        if (on) input.KeyDown(keys[k]);
+        else input.KeyUp(keys[k]);
+    };
+    auto releaseAll = [&] {
+        for (int k = 0; k < 4; ++k) hold(k, false);
+    };
+    GameObject* go = FindByPath(*runtime, c.path);
+    GameObject* target = FindByPath(*runtime, c.text);
+    if (go == nullptr || target == nullptr) {
+        releaseAll();
+        Fail(c, "no object at " + Quote(go == nullptr ? c.path : c.text));
+        return Step::Fail;
+    }
+    const Transform* t = go->transform();
+    const Vector3 at = t->position();
+    const Vector3 to = target->transform()->position() - at;
+    if (to.Magnitude() <= c.number) {
+        releaseAll();
+        return Step::Done;
+    }
+    if (c.waited >= limit) {
+        releaseAll();
+        std::ostringstream where;
+        where << "still " << to.Magnitude() << " from " << Quote(c.text) << " after " << c.waited << " frames";
+        Fail(c, where.str());
+        return Step::Fail;
+    }
+    ++c.waited;
+    constexpr float Degree = 3.14159265f / 180.0f;
+    const Vector3 forward = t->forward();
+    float bearing = std::atan2(to.x, to.z) - std::atan2(forward.x, forward.z);
+    while (bearing > 3.14159265f) bearing -= 2 * 3.14159265f;
+    while (bearing < -3.14159265f) bearing += 2 * 3.14159265f;
+    const float wantBank = std::clamp(bearing * 1.5f, -45 * Degree, 45 * Degree);
+    const float bank = std::asin(std::clamp(-t->right().y, -1.0f, 1.0f));
+    // The flight path from the last frame's move (the nose at first), against the line to the target.
+    Vector3 path = forward;
+    if (c.hasLastPosition && (at - c.lastPosition).Magnitude() > 1e-3f) path = (at - c.lastPosition).Normalized();
+    c.lastPosition = at;
+    c.hasLastPosition = true;
+    const float horizontal = std::sqrt(to.x * to.x + to.z * to.z);
+    const float wantClimb = std::clamp(std::atan2(to.y, horizontal), -12 * Degree, 15 * Degree);
+    const float climb = std::asin(std::clamp(path.y, -1.0f, 1.0f));
+    const float roll = std::clamp((wantBank - bank) / (10 * Degree), -1.0f, 1.0f);
+    const float pitch = std::clamp((wantClimb - climb) / (8 * Degree), -1.0f, 1.0f);
+    const int phase = c.waited % 8;
+    auto duty = [&](float u) { return phase < static_cast<int>(std::lround(std::fabs(u) * 8)); };
+    hold(0, roll < 0 && duty(roll));
+    hold(1, roll > 0 && duty(roll));
+    hold(2, pitch < 0 && duty(pitch));
+    hold(3, pitch > 0 && duty(pitch));
+    return Step::Wait;
 }
 
 void ScriptRunner::Tick() {
@@ -915,6 +991,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             op->invoke(info->castFromObject(comp), values);
             return Step::Done;
         }
+        case K::Steer: return Steer(c, limit);
         case K::Restart:
             // The host ends this runtime, starts a new one on the same data folder and hands it over (Rebind).
             ++pc;

@@ -56,6 +56,7 @@ private:
     class LogTap;
 
     Step Run(Command& c);
+    Step Steer(Command& c, int limit);
     bool Fail(const Command& c, const std::string& why);
     Vector2 WidgetPoint(GameObject* go) const;
     int FreeFinger() const;

@@ -3,6 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistration.h"
+#include "engine/ui/Toggle.h"
+#include "game/aircraft/AircraftControlInterface.h"
 
 namespace Game::Control {
 
@@ -15,6 +17,17 @@ Engine::Event<bool>& ControlTower::OnToggle() { return Engine::RuntimeStatic<Eng
 void ControlTower::Start() {
     source.Reset(GetComponent<Engine::AudioSource>());
     if (source && !clips.empty()) source->SetClip(clips.front().Get());
+    // The cockpit lives in the core scene and cannot name a tower of another scene: the tower listens instead.
+    auto* cockpit = Game::UI::AircraftControlInterface::FindInstance();
+    if (Engine::Toggle* toggle = cockpit != nullptr ? cockpit->ctrlTower() : nullptr) {
+        cockpitToggle.Reset(toggle);
+        cockpitToken = toggle->onValueChanged.AddListener(this, &ControlTower::Toggle);
+    }
+}
+
+void ControlTower::OnDestroy() {
+    if (Engine::Toggle* toggle = cockpitToggle.Get()) toggle->onValueChanged.RemoveListener(cockpitToken);
+    cockpitToggle.Reset(nullptr);
 }
 
 void ControlTower::Update() {

@@ -9,6 +9,7 @@
 namespace Engine {
 class AudioClip;
 class AudioSource;
+class Toggle;
 }  // namespace Engine
 
 namespace Game::Control {
@@ -17,6 +18,7 @@ class ControlTower : public Engine::Component {
 public:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Scene widgets bind to it: mutes the radio and tells the listeners.
     void Toggle(bool muted);
@@ -27,6 +29,10 @@ public:
     std::vector<Engine::Ref<Engine::AudioClip>> clips;
     int index = 0;
     Engine::Ref<Engine::AudioSource> source;
+
+private:
+    Engine::Ref<Engine::Toggle> cockpitToggle;
+    Engine::EventToken cockpitToken = 0;
 };
 
 }  // namespace Game::Control

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Clock.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/input/Input.h"
@@ -43,7 +45,27 @@ public:
     }
 };
 
+// A toy aircraft for the steering command: the left and right arrows roll it, the bank turns it, the up and
+// down arrows pitch it, and it flies nose first at a fixed speed.
+class Glider : public Component {
+public:
+    float bank = 0, heading = 0, pitch = 0;
+    void Update() override {
+        const float dt = Time::deltaTime();
+        auto axis = [](KeyCode minus, KeyCode plus) {
+            return (Input::GetKey(plus) ? 1.0f : 0.0f) - (Input::GetKey(minus) ? 1.0f : 0.0f);
+        };
+        bank = std::clamp(bank + axis(KeyCode::LeftArrow, KeyCode::RightArrow) * 90 * dt, -60.0f, 60.0f);
+        pitch = std::clamp(pitch + axis(KeyCode::UpArrow, KeyCode::DownArrow) * 30 * dt, -30.0f, 30.0f);
+        heading += bank * dt;
+        transform()->SetRotation(Quaternion::Euler(-pitch, heading, -bank));
+        transform()->SetPosition(transform()->position() + transform()->forward() * (30 * dt));
+    }
+};
+
 }  // namespace
+
+AERO_TYPE(Glider, "Tests.Input.Glider", Engine::Component) {}
 
 AERO_TYPE(Director, "Tests.Input.Director", Engine::Component) {
     t.Field("delay", &Director::delay);
@@ -131,6 +153,8 @@ TEST_F(ScriptRunnerTest, SyntaxErrorsNameTheLine) {
         {"check saved money\n", "t.script:1: usage: check saved MEMBER VALUE"},
         {"restart now\n", "t.script:1: usage: restart"},
         {"check saved _missions {\"keys\": [1]\n", "t.script:1: a '{' is not closed"},
+        {"steer \"Glider\" to \"Target\"\n", "t.script:1: usage: steer PATH toward TARGET [WITHIN] [FRAMES]"},
+        {"steer \"Glider\" toward \"Target\" 0\n", "t.script:1: usage: steer PATH toward TARGET [WITHIN] [FRAMES]"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -281,6 +305,28 @@ TEST_F(ScriptRunnerTest, CallsChecksOfPositionsAndTheStoredSaveDocument) {
     rt.settings().DeleteKey("LocalGameData");
     EXPECT_FALSE(Run("check saved money 250\n"));
     EXPECT_NE(runner.Message().find("nothing is stored under LocalGameData"), std::string::npos) << runner.Message();
+}
+
+TEST_F(ScriptRunnerTest, SteeringTurnsAndClimbsTowardTheTargetThenLetsGoOfTheKeys) {
+    GameObject* glider = rt.CreateGameObject("Glider", rt.GetSceneByName("main"));
+    glider->AddComponent<Glider>();
+    GameObject* target = rt.CreateGameObject("Target", rt.GetSceneByName("main"));
+    // Behind and to the left, and higher: a half turn with a climb.
+    target->transform()->SetPosition({-400, 60, -300});
+    EXPECT_TRUE(Run("steer \"Glider\" toward \"Target\" 20 3000\n", 4000)) << runner.Message();
+    EXPECT_LE(Vector3::Distance(glider->transform()->position(), target->transform()->position()), 21.0f);
+    rt.Step();
+    for (KeyCode k : {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow})
+        EXPECT_FALSE(Input::GetKey(k)) << "a steering key is still held";
+
+    target->transform()->SetPosition({5000, 0, 0});
+    EXPECT_FALSE(Run("steer \"Glider\" toward \"Target\" 20 30\n"));
+    EXPECT_NE(runner.Message().find("from \"Target\" after 30 frames"), std::string::npos) << runner.Message();
+    rt.Step();
+    for (KeyCode k : {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow})
+        EXPECT_FALSE(Input::GetKey(k)) << "a failed steer lets go too";
+    EXPECT_FALSE(Run("steer \"Glider\" toward \"Nowhere\"\n"));
+    EXPECT_NE(runner.Message().find("no object at \"Nowhere\""), std::string::npos) << runner.Message();
 }
 
 TEST_F(ScriptRunnerTest, ASeedHeaderNamesAFileBesideTheScriptAndRestartHandsOver) {

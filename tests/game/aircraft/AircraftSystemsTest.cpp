@@ -14,7 +14,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Toggle.h"
 #include "game/aircraft/AircraftAnimController.h"
+#include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/AircraftBrakeSound.h"
 #include "game/aircraft/AircraftCameraSwitcher.h"
 #include "game/aircraft/AircraftWheelRollSound.h"
@@ -103,6 +105,31 @@ TEST_F(SystemsTest, ControlTowerStartsOnTheSecondClipWrapsAndMutesOnToggle) {
     radio->Toggle(false);
     EXPECT_FALSE(source->mute);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SystemsTest, TheCockpitsTowerToggleReachesTheRadioWhileTheTowerLives) {
+    auto* cockpit = rt.CreateGameObject("Cockpit", scene)->AddComponent<Game::UI::AircraftControlInterface>();
+    auto* toggle = rt.CreateGameObject("Control Tower", scene)->AddComponent<Engine::Toggle>();
+    toggle->SetIsOnWithoutNotify(true);
+    cockpit->_ctrlTower = toggle;
+    Engine::GameObject* tower = rt.CreateGameObject("Tower", scene);
+    Engine::AudioSource* source = Source(tower, nullptr);
+    tower->AddComponent<ControlTower>();
+    std::vector<bool> heard;
+    ControlTower::OnToggle().Subscribe(nullptr, [&](bool t) { heard.push_back(t); });
+    rt.Step();
+
+    toggle->SetIsOn(false);
+    EXPECT_FALSE(source->mute);
+    toggle->SetIsOn(true);
+    EXPECT_TRUE(source->mute);
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+
+    Engine::Object::Destroy(tower);
+    rt.Step();
+    toggle->SetIsOn(false);
+    EXPECT_EQ(heard.size(), 2u) << "a destroyed tower no longer answers the toggle";
+    EXPECT_EQ(toggle->onValueChanged.ListenerCount(), 0u);
 }
 
 TEST_F(SystemsTest, ControlTowerWithoutClipsStaysSilent) {
