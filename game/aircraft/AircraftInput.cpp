@@ -22,6 +22,7 @@
 #include "game/aircraft/AircraftEngine.h"
 #include "game/aircraft/AircraftPhysics.h"
 #include "game/aircraft/AircraftThrottleSetter.h"
+#include "game/aircraft/CamSwitchButton.h"
 #include "game/aircraft/CameraRotator.h"
 #include "engine/ui/Toggle.h"
 #include "game/aircraft/AircraftControlInterface.h"
@@ -246,12 +247,21 @@ void AircraftInput::BindCockpit() {
         listen(gear, [g](bool open) { if (g) g->SetGears(open); });
         listen(gear, [this](bool open) { UpdateFriction(open); });
     }
+    Engine::GameObject* panel = cockpit->interface();
+    auto* button = panel != nullptr ? panel->GetComponentInChildren<Foundation::OnScreen::CamSwitchButton>(true) : nullptr;
+    if (button != nullptr && camSwitcher) {
+        Engine::Ref<AircraftCameraSwitcher> s = camSwitcher;
+        camButton.Reset(button);
+        camButtonListener = button->OnCamSwitchPressed.AddListener(this, [s] { if (s) s->NextCamera(); });
+    }
 }
 
 void AircraftInput::UnbindCockpit() {
     for (auto& [toggle, token] : toggleListeners)
         if (Engine::Toggle* t = toggle.Get()) t->onValueChanged.RemoveListener(token);
     toggleListeners.clear();
+    if (auto* button = camButton.Get()) button->OnCamSwitchPressed.RemoveListener(camButtonListener);
+    camButton.Reset();
 }
 
 bool AircraftInput::IsUnlocked() const {

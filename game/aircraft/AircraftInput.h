@@ -26,6 +26,9 @@ class Toggle;
 }  // namespace Engine
 namespace Foundation {
 class AircraftPhysics;
+namespace OnScreen {
+class CamSwitchButton;
+}
 }
 
 namespace Game::Control {
@@ -116,6 +119,9 @@ private:
     Engine::Subscriptions hubListeners;
     // Cockpit toggle listeners added on connect: the toggle and the token to remove.
     std::vector<std::pair<Engine::Ref<Engine::Toggle>, Engine::EventToken>> toggleListeners;
+    // The cockpit's camera button steps this aircraft's camera positions while connected.
+    Engine::Ref<Foundation::OnScreen::CamSwitchButton> camButton;
+    Engine::EventToken camButtonListener{};
 };
 
 }  // namespace Game::Control

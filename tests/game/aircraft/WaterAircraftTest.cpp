@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Animator.h"
@@ -143,7 +144,11 @@ struct AmphibianTest : ::testing::Test, FlightTests::FlightField {
         amphibian->wheelRoll.Reset(roll);
         amphibian->brake.Reset(brakeSound);
         amphibian->groundRay.Reset(aircraft->transform()->Find("Ground Ray")->gameObject());
-        amphibian->vehicleMask = Engine::LayerMask(1 << aircraft->gameObject()->layer());
+        // The probe passes through every part of the aircraft itself, on whatever layer it is.
+        int own = 0;
+        for (Engine::Collider* c : aircraft->gameObject()->GetComponentsInChildren<Engine::Collider>(true))
+            own |= 1 << c->gameObject()->layer();
+        amphibian->vehicleMask = Engine::LayerMask(own);
         for (auto& w : aircraft->wheels) amphibian->wheels.push_back(w);
         return amphibian;
     }
