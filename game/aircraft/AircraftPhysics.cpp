@@ -311,6 +311,7 @@ AERO_TYPE(Foundation::AircraftPhysics, "Foundation.AircraftPhysics", Engine::Com
     t.Field("criticalVelocity", &A::criticalVelocity);
     t.Field("minInAirVelocity", &A::minInAirVelocity);
     t.Field("isControlled", &A::isControlled);
+    t.Field("aircraftState", &A::aircraftState);
     t.Field("yawAngle", &A::yawAngle);
     t.Field("rollAngle", &A::rollAngle);
     t.Field("rollSpeed", &A::rollSpeed);

@@ -15,6 +15,7 @@
 #include "game/aircraft/AircraftPhysics.h"
 #include "game/foundation/LevelManager.h"
 #include "game/missions/MissionInterface.h"
+#include "game/player/CharacterMovement.h"
 #include "game/ui/MenuInterface.h"
 
 namespace Game::Systems {
@@ -42,6 +43,10 @@ Engine::Routine RunwayStart::Run() {
         if (Engine::GameObject* button = menu->continueButton.Get())
             if (auto* press = button->GetComponent<Engine::Button>()) press->Press();
 
+    // The walking pilot is created as the game is entered, a frame or two after the continue press.
+    int waited = 0;
+    co_await Engine::WaitUntil([&waited] { return Engine::GameObject::FindWithTag("Player") != nullptr || ++waited > 30; });
+
     Engine::GameObject* aircraft = Engine::GameObject::Find(aircraftName);
     auto* input = aircraft != nullptr ? aircraft->GetComponentInChildren<Game::Control::AircraftInput>() : nullptr;
     if (input == nullptr) {
@@ -55,7 +60,11 @@ Engine::Routine RunwayStart::Run() {
         body->SetAngularVelocity({0, 0, 0});
     }
     Game::UI::MissionInterface::Instance()->ingameState = Game::UI::MissionInterface::INGAME_STATE::FREEFLIGHT;
-    if (auto* channel = controlChannel.Get()) channel->RaiseEvent(input);
+    // The walking pilot boards as from the selection screen, so a lost aircraft gives a new pilot as in play.
+    Engine::GameObject* pilot = Engine::GameObject::FindWithTag("Player");
+    auto* movement = pilot != nullptr ? pilot->GetComponent<Game::Core::CharacterMovement>() : nullptr;
+    if (movement != nullptr) movement->EnterSelectedVehicle(input, true);
+    else if (auto* channel = controlChannel.Get()) channel->RaiseEvent(input);
     else Engine::Log::Warning("Runway start: no control channel; the aircraft stays unconnected");
     if (auto* cockpit = Game::UI::AircraftControlInterface::FindInstance()) cockpit->ActivateInterface();
     Engine::Log::Info("Runway start: " + aircraftName + " on the runway");
