@@ -51,7 +51,7 @@ struct ScriptRunner::Command {
         Click, TapWidget, TapPoint, SetSlider, SetToggle, SetField,
         KeyDown, KeyUp, KeyPress, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
         MouseMove, MouseDown, MouseUp, Tilt, Reachability,
-        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckNoSdkLog, CheckSaved, CheckPosition,
+        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckNoSdkLog, CheckSaved, CheckPosition, CheckHeading,
         Steer, Call, Restart, Log, End,
     };
     Kind kind = Kind::End;
@@ -62,6 +62,7 @@ struct ScriptRunner::Command {
     JsonValue expected;
     std::vector<JsonValue> args;
     double number = 0;
+    double tolerance = 0;
     int limit = -1;
     int finger = 0;
     int button = 0;
@@ -478,10 +479,18 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
             } else if (what == "position") {
                 c.kind = K::CheckPosition;
                 double tolerance = 0;
-                if (argc() != 5 || !ToVector(arg(3), c.vector) || !ToNumber(arg(4), tolerance) || tolerance < 0)
-                    return bad("usage: check position PATH [X, Y, Z] TOLERANCE");
+                const bool relative = argc() == 7 && arg(5) == "from";
+                if ((argc() != 5 && !relative) || !ToVector(arg(3), c.vector) || !ToNumber(arg(4), tolerance) || tolerance < 0)
+                    return bad("usage: check position PATH [X, Y, Z] TOLERANCE [from PATH]");
                 c.path = arg(2);
                 c.number = tolerance;
+                if (relative) c.text = arg(6);
+            } else if (what == "heading") {
+                c.kind = K::CheckHeading;
+                if (argc() != 6 || !ToNumber(arg(4), c.number) || !ToNumber(arg(5), c.tolerance) || c.tolerance < 0)
+                    return bad("usage: check heading PATH TARGET DEGREES TOLERANCE");
+                c.path = arg(2);
+                c.text = arg(3);
             } else if (what == "log" || what == "nolog") {
                 c.kind = what == "log" ? K::CheckLog : K::CheckNoLog;
                 c.text = arg(2);
@@ -492,7 +501,7 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                 if (argc() != 3) return bad("usage: check " + what + " TEXT");
             } else {
                 return bad("unknown check '" + what +
-                           "' (text, active, inactive, field, saved, position, log, nolog, sdklog, nosdklog)");
+                           "' (text, active, inactive, field, saved, position, heading, log, nolog, sdklog, nosdklog)");
             }
         } else if (verb == "log") {
             c.kind = K::Log;
@@ -962,12 +971,48 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         case K::CheckPosition: {
             GameObject* go = object(false);
             if (go == nullptr) return Step::Fail;
+            Vector3 expected = c.vector;
+            if (!c.text.empty()) {
+                // The point is given in the other object's frame: its position and rotation, scale left out.
+                GameObject* frame = FindByPath(*runtime, c.text);
+                if (frame == nullptr) {
+                    Fail(c, "no object at " + Quote(c.text));
+                    return Step::Fail;
+                }
+                expected = frame->transform()->position() + frame->transform()->rotation() * c.vector;
+            }
             const Vector3 at = go->transform()->position();
-            if (Vector3::Distance(at, c.vector) > c.number) {
+            if (Vector3::Distance(at, expected) > c.number) {
                 std::ostringstream where;
                 where << "it is at [" << at.x << ", " << at.y << ", " << at.z << "], "
-                      << Vector3::Distance(at, c.vector) << " away";
+                      << Vector3::Distance(at, expected) << " away";
+                if (!c.text.empty()) where << " from [" << expected.x << ", " << expected.y << ", " << expected.z << "]";
                 Fail(c, where.str());
+                return Step::Fail;
+            }
+            return Step::Done;
+        }
+        case K::CheckHeading: {
+            GameObject* go = object(false);
+            if (go == nullptr) return Step::Fail;
+            GameObject* target = FindByPath(*runtime, c.text);
+            if (target == nullptr) {
+                Fail(c, "no object at " + Quote(c.text));
+                return Step::Fail;
+            }
+            // Both directions flattened onto the ground plane.
+            const Vector3 f = go->transform()->forward();
+            const Vector3 d = target->transform()->position() - go->transform()->position();
+            const Vector3 forward{f.x, 0, f.z}, toward{d.x, 0, d.z};
+            if (forward.SqrMagnitude() < 1e-10f || toward.SqrMagnitude() < 1e-10f) {
+                Fail(c, "no heading: the object points straight up or down, or stands on the target");
+                return Step::Fail;
+            }
+            const double angle = Vector3::Angle(forward, toward);
+            if (std::fabs(angle - c.number) > c.tolerance) {
+                std::ostringstream why;
+                why << "the heading is " << angle << " degrees off the direction to " << Quote(c.text);
+                Fail(c, why.str());
                 return Step::Fail;
             }
             return Step::Done;

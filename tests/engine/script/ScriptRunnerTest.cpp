@@ -329,6 +329,40 @@ TEST_F(ScriptRunnerTest, SteeringTurnsAndClimbsTowardTheTargetThenLetsGoOfTheKey
     EXPECT_NE(runner.Message().find("no object at \"Nowhere\""), std::string::npos) << runner.Message();
 }
 
+TEST_F(ScriptRunnerTest, PositionsInAnotherObjectsFrameAndHeadingsTowardAnObject) {
+    // A marker turned a quarter to the right: its forward is world +x, its right world -z.
+    GameObject* marker = rt.CreateGameObject("Marker");
+    marker->transform()->SetPosition({10, 2, 0});
+    marker->transform()->SetEulerAngles({0, 90, 0});
+    director->transform()->SetPosition({21, 2, 11});
+    director->transform()->SetEulerAngles({0, 225, 0});
+    EXPECT_TRUE(Run(R"(
+        check position "Director" [-11, 0, 11] 0.001 from "Marker"
+        check heading "Director" "Marker" 0 0.01
+        check heading "Marker" "Director" 45 0.01
+    )")) << runner.Message();
+    struct Case {
+        const char* script;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"check position \"Director\" [11, 0, 11] 0.1 from \"Marker\"\n", "22 away from [21, 2, -11]"},
+        {"check position \"Director\" [0, 0, 0] 0.1 from \"Nobody\"\n", "no object at \"Nobody\""},
+        {"check heading \"Marker\" \"Director\" 180 1\n", "the heading is 45 degrees off the direction to \"Director\""},
+        {"check heading \"Director\" \"Nobody\" 0 1\n", "no object at \"Nobody\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_FALSE(Run(c.script));
+        EXPECT_NE(runner.Message().find(c.fragment), std::string::npos) << runner.Message();
+    }
+    std::string error;
+    EXPECT_FALSE(runner.LoadText("check position \"Director\" [1, 2, 3] 0.1 of \"Marker\"\n", "t.script", error));
+    EXPECT_NE(error.find("usage: check position PATH [X, Y, Z] TOLERANCE [from PATH]"), std::string::npos) << error;
+    EXPECT_FALSE(runner.LoadText("check heading \"Director\" \"Marker\" 0\n", "t.script", error));
+    EXPECT_NE(error.find("usage: check heading PATH TARGET DEGREES TOLERANCE"), std::string::npos) << error;
+}
+
 TEST_F(ScriptRunnerTest, ASeedHeaderNamesAFileBesideTheScriptAndRestartHandsOver) {
     std::string error;
     ASSERT_TRUE(runner.LoadText("# A run from saved progress.\n# seed: progress.json\nwait frames 1\n", "dir/t.script", error))
