@@ -52,3 +52,9 @@ add_test(NAME screenshot.aircraft-selection
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/aircraft-selection.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/aircraft-selection)
 set_tests_properties(screenshot.aircraft-selection PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# The Cessna's explosion over the runway and its cockpit camera position.
+add_test(NAME screenshot.aircraft-views
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/aircraft-views.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/aircraft-views)
+set_tests_properties(screenshot.aircraft-views PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)

@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "game/aircraft/AircraftCameraSwitcher.h"
 #include "tests/game/aircraft/FlightFixture.h"
 
 using namespace Engine;
@@ -27,6 +28,8 @@ public:
         GameObject* go = rt->CreateGameObject("Main Camera");
         go->SetTag("MainCamera");
         camera = go->AddComponent<Camera>();
+        // As a connect does: the aircraft's camera rigs show.
+        aircraft->GetComponent<Game::Control::AircraftCameraSwitcher>()->Initialize();
     }
     // Behind and above the aircraft, looking along its heading, for a few seconds of the manoeuvre.
     void ExpectBehindAndAbove(const char* what) {
