@@ -427,13 +427,22 @@ void GlRenderer::Render(const RenderFrame& frame) {
         }
         DrawMeshes(view, frame);
         DrawEffects(view);
-        if (lists != nullptr)
+        if (lists != nullptr) {
+            // World canvases blend without writing depth: the farthest first, so nearer ones cover them.
+            std::vector<const UICanvasDrawList*> world;
             for (const UICanvasDrawList& list : *lists)
                 if (list.renderMode == Canvas::RenderMode::WorldSpace && list.canvas &&
-                    cam->cullingMask.Contains(list.canvas->gameObject()->layer())) {
-                    glViewport(x, y, w, h);
-                    ui.DrawWorld(list, view.projection * view.view);
-                }
+                    cam->cullingMask.Contains(list.canvas->gameObject()->layer()))
+                    world.push_back(&list);
+            std::stable_sort(world.begin(), world.end(), [&view](const UICanvasDrawList* a, const UICanvasDrawList* b) {
+                return (a->worldMatrix.GetPosition() - view.position).SqrMagnitude() >
+                       (b->worldMatrix.GetPosition() - view.position).SqrMagnitude();
+            });
+            for (const UICanvasDrawList* list : world) {
+                glViewport(x, y, w, h);
+                ui.DrawWorld(*list, view.projection * view.view);
+            }
+        }
         glDisable(GL_SCISSOR_TEST);
         DrawFlares(view);
     }
