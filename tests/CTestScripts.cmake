@@ -58,3 +58,9 @@ add_test(NAME screenshot.aircraft-views
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/aircraft-views.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/aircraft-views)
 set_tests_properties(screenshot.aircraft-views PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# A mission marker's sign with its stars, and the mission brief over the cockpit.
+add_test(NAME screenshot.mission-marker
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/mission-marker.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/mission-marker)
+set_tests_properties(screenshot.mission-marker PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
