@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdMob_Manager.h"
 #include "game/ads/AdsPlatform.h"
+#include "game/ui/GeneralInterface.h"
 
 namespace {
 // Nearest integer, halves to the even neighbour, of a single-precision value.
@@ -15,6 +16,14 @@ int Nearest(float value) { return static_cast<int>(std::nearbyint(value)); }
 }  // namespace
 
 void ExampleDynamicBannerPositioning::Awake() {
+    // The in-game screen holds the layout; without one the values set here stand.
+    if (auto* shell = Game::UI::GeneralInterface::FindInstance()) {
+        const auto& settings = shell->universalSquareBannerSettings;
+        containingCanvas = settings.containingCanvas;
+        sideBarRectTransform = settings.sideBarRectTransform;
+        bottomButtonRectTransform = settings.bottomButtonRectTransform;
+        adMarginPixels = settings.adMarginPixels;
+    }
     cachedScreenWidth = static_cast<float>(AdsPlatform::ScreenWidth());
     cachedScreenHeight = static_cast<float>(AdsPlatform::ScreenHeight());
     dpi = AdsPlatform::Density();

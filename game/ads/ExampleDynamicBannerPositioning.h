@@ -1,7 +1,7 @@
 #pragma once
 // Sizes and places the large centre banner in the free area between a top margin, the in-game side bar on the
 // right and the button row at the bottom, inside the safe area on the left, and loads it into banner slot 1.
-// The layout is measured once, when the component is made.
+// The layout is copied from the in-game screen and measured once, when the component is made.
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "game/foundation/SceneSingleton.h"
@@ -25,7 +25,7 @@ public:
     float DpToPx(float dp);
     float ConvertCanvasUnitsToPixels(float canvasUnits) const;
 
-    // The in-game interface's layout, set in the scene.
+    // The in-game interface's layout, copied at creation from the in-game screen's banner settings.
     Engine::Ref<Engine::CanvasScaler> containingCanvas;
     Engine::Ref<Engine::RectTransform> sideBarRectTransform;
     Engine::Ref<Engine::RectTransform> bottomButtonRectTransform;

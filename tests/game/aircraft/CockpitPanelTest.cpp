@@ -16,6 +16,7 @@
 #include "game/foundation/SaveData.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/ui/InterfaceSFX.h"
+#include "tests/support/InterfaceSounds.h"
 #include "tests/game/aircraft/FlightFixture.h"
 
 using namespace Engine;
@@ -193,8 +194,7 @@ TEST_F(CockpitPanel, ActivatingShowsThePanelHidesOnFootPopupsAndLowersTheGear) {
 
 TEST_F(CockpitPanel, SpeedUpIsRefusedUntilTheDeliveriesAreDone) {
     auto save = Foundation::SaveData::instance();
-    auto* sfx = Game::UI::InterfaceSFX::Instance();
-    int clicks = sfx->clickRequests;
+    TestSupport::PlayCounter clicks{TestSupport::MakeInterfaceSounds(*rt)->click.Get()};
 
     // Nothing done yet: the notice, and the toggle goes back off.
     speedUp->SetIsOn(true);
@@ -202,7 +202,7 @@ TEST_F(CockpitPanel, SpeedUpIsRefusedUntilTheDeliveriesAreDone) {
     EXPECT_TRUE(popup->activeSelf());
     EXPECT_FALSE(speedUp->isOn());
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-    EXPECT_EQ(sfx->clickRequests, clicks + 1);
+    EXPECT_EQ(clicks.Poll(), 1);
 
     // Mission 6 done: no notice any more, still refused.
     popup->SetActive(false);

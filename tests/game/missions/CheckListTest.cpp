@@ -14,6 +14,7 @@
 #include "game/missions/CheckList.h"
 #include "game/missions/MissionInterface.h"
 #include "game/ui/InterfaceSFX.h"
+#include "tests/support/InterfaceSounds.h"
 
 using Game::Systems::Missions::CheckList;
 
@@ -130,7 +131,7 @@ struct CheckListTest : ::testing::TestWithParam<Sequence> {
         objective = rt->CreateGameObject("Objective")->AddComponent<Engine::Text>();
         screen->checkList = check;
         screen->checkListObjective = objective;
-        sfx = rt->CreateGameObject("Sounds")->AddComponent<Game::UI::InterfaceSFX>();
+        sfx = TestSupport::MakeInterfaceSounds(*rt);
     }
     void TearDown() override {
         rt.reset();
@@ -150,6 +151,7 @@ TEST_P(CheckListTest, ItemsTickInOrderAtTheExpectedFrames) {
     // The ticks as the mission screen shows them, read at the end of each frame.
     std::vector<Tick> ticks;
     int heard = 0;
+    TestSupport::PlayCounter checkmarks{sfx->checkmarkToggle.Get()};
     std::vector<std::string> objectives;
     for (frame = 1; frame <= 420; ++frame) {
         for (const Action& a : seq.actions)
@@ -159,8 +161,8 @@ TEST_P(CheckListTest, ItemsTickInOrderAtTheExpectedFrames) {
             EXPECT_FALSE(check->isOn()) << "the line starts unticked";
         }
         if (objectives.empty() || objectives.back() != objective->text) objectives.push_back(objective->text);
-        if (sfx->checkmarkRequests != heard) {
-            heard = sfx->checkmarkRequests;
+        if (checkmarks.Poll() != heard) {
+            heard = checkmarks.plays;
             ticks.push_back({frame, objective->text, check->isOn()});
         }
     }

@@ -14,6 +14,7 @@
 #include "game/services/PersonalisationManager.h"
 #include "game/services/PersonalisationManagerInteraction.h"
 #include "game/ui/InterfaceSFX.h"
+#include "tests/support/InterfaceSounds.h"
 #include "game/ui/MenuInterface.h"
 #include "sdk/consent/ConsentPlatform.h"
 #include "tests/support/AdsSetup.h"
@@ -173,11 +174,12 @@ TEST_F(ConsentFlowTest, ContinueBehaviourCoversTheMenuWhileTheFormComes) {
     platform.script.update.status = ConsentStatus::Required;
     Build(Engine::DevicePlatform::Android);
     auto* button = rt.CreateGameObject("Continue")->AddComponent<Personalisation>();
+    Game::UI::InterfaceSFX* sounds = TestSupport::MakeInterfaceSounds(rt);
     rt.StepFrames(3);
     mainMenu->SetActive(true);
     button->Continue();
     EXPECT_FALSE(mainMenu->activeSelf());
-    EXPECT_EQ(Game::UI::InterfaceSFX::Instance()->clickRequests, 1);
+    EXPECT_TRUE(sounds->click->isPlaying());
     ASSERT_EQ(overlay->activeClickLockCount(), 2);
     EXPECT_EQ(overlay->activeClickLocks[0].centerTextString, "Loading");
     EXPECT_EQ(overlay->activeClickLocks[1].centerTextString, "Hold On!");
