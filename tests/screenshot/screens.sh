@@ -23,4 +23,4 @@ source "$(dirname "$0")/window-run.sh"
 # Inside the ENTER button, below and left of its label: its green over the scene.
 "$probe" "$out/pilot.png" \
   1030,120=#2E7D32~25 \
-  1210,180=#2E7D32~25
+  1210,130=#2E7D32~25
