@@ -64,3 +64,9 @@ add_test(NAME screenshot.mission-marker
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/mission-marker.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/mission-marker)
 set_tests_properties(screenshot.mission-marker PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# The in-game shell: the left-handed on-foot HUD and the pause menu during a mission.
+add_test(NAME screenshot.in-game-shell
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/in-game-shell.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/in-game-shell)
+set_tests_properties(screenshot.in-game-shell PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
