@@ -143,4 +143,26 @@ TEST_F(ShellContent, LeftHandedModeTradesTheSidesOfEachRow) {
         << "back where it was";
 }
 
+// Tilt steering hides the cockpit's stick: the brake and throttle keep their corner, on either hand.
+TEST_F(ShellContent, WithoutTheStickTheButtonsKeepTheirSide) {
+    Find("S_Core/Game Canvas/Cockpit")->SetActive(true);
+    auto* throttle = Find("S_Core/Game Canvas/Cockpit/Throttle")->GetComponent<RectTransform>();
+    rt.Step(1.0 / 60);
+    float right = throttle->ScreenRect().xMax();
+    float left = throttle->ScreenRect().xMin();
+    Find("S_Core/Game Canvas/Cockpit/Stick Panel")->SetActive(false);
+    rt.Step(1.0 / 60);
+    EXPECT_FLOAT_EQ(throttle->ScreenRect().xMax(), right);
+
+    Foundation::SaveData::instance()->SetLeftHandedMode(true);
+    hand->UpdateLeftHandedMode();
+    rt.Step(1.0 / 60);
+    float mirroredLeft = throttle->ScreenRect().xMin();
+    EXPECT_LT(mirroredLeft, left);
+    Find("S_Core/Game Canvas/Cockpit/Stick Panel")->SetActive(true);
+    rt.Step(1.0 / 60);
+    EXPECT_FLOAT_EQ(throttle->ScreenRect().xMin(), mirroredLeft) << "the row's outer edge either way";
+    Foundation::SaveData::instance()->SetLeftHandedMode(false);
+}
+
 }  // namespace
