@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "engine/core/RuntimeDefaults.h"
 #include "engine/core/SceneOperations.h"
 #include "engine/core/StaticsRegistry.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
 namespace {
@@ -161,6 +163,27 @@ void Runtime::Destroy(Object* object) { objectLifecycle->Destroy(object); }
 void Runtime::Destroy(Object* object, float seconds) { objectLifecycle->Destroy(object, seconds); }
 void Runtime::DestroyImmediate(Object* object) { objectLifecycle->DestroyImmediate(object); }
 void Runtime::DontDestroyOnLoad(GameObject* go) { objectLifecycle->DontDestroyOnLoad(go); }
+
+void Runtime::ShiftRoots(const std::vector<GameObject*>& roots, const Vector3& delta) {
+    if (!delta.IsFinite()) {
+        Log::Warning("ShiftRoots: the shift is not finite; nothing moved");
+        return;
+    }
+    std::vector<Transform*> moved;
+    for (GameObject* go : roots) {
+        if (go == nullptr || !go->IsAlive()) continue;
+        Transform* t = go->transform();
+        if (t->parent() != nullptr) {
+            // Moving a child as well as its root would shift it twice.
+            Log::Warning("ShiftRoots: '" + go->GetName() + "' is not a scene root; skipped", go);
+            continue;
+        }
+        if (std::find(moved.begin(), moved.end(), t) == moved.end()) moved.push_back(t);
+    }
+    if (moved.empty() || delta == Vector3::Zero()) return;
+    for (Transform* t : moved) t->SetLocalPosition(t->localPosition() + delta);
+    for (auto& s : systems) s.system->OnRootsShifted(moved, delta);
+}
 
 void Runtime::ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& visit) const {
     objectLifecycle->ForEachObject(includeInactive, visit);

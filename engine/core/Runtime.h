@@ -135,6 +135,9 @@ public:
     void DontDestroyOnLoad(GameObject* object);
     // Visits objects of loaded scenes (load order) then the survivor scene, depth-first pre-order.
     void ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& visit) const;
+    // Moves scene roots by `delta` in one step, and every module with them (bodies keep their velocity,
+    // touching pairs stay touching): a floating origin's shift. Entries that are not roots are skipped.
+    void ShiftRoots(const std::vector<GameObject*>& roots, const Vector3& delta);
     GameObject* FindObjectByName(const std::string& name) const;
     GameObject* FindObjectWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindObjectsWithTag(const std::string& tag) const;

@@ -29,6 +29,8 @@ public:
     // collisions and triggers to the objects involved.
     void FixedSimulate(float dt) override;
     void Shutdown() override;
+    // Puts the shifted bodies and colliders in place at once, velocities kept and pending moves shifted too.
+    void OnRootsShifted(const std::vector<Transform*>& roots, const Vector3& delta) override;
 
     Vector3 gravity() const;
     void SetGravity(const Vector3& value);

@@ -12,6 +12,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace Engine {
 
@@ -150,6 +151,26 @@ void PhysicsWorld::Impl::SyncForQuery() {
     world.updateAabbs();
     syncedFrame = frame;
     syncedStep = steps;
+}
+
+void PhysicsWorld::OnRootsShifted(const std::vector<Transform*>& roots, const Vector3& delta) {
+    auto shifted = [&](const Transform* t) { return std::find(roots.begin(), roots.end(), t->root()) != roots.end(); };
+    std::vector<BodyEntry*> kinematic;
+    for (auto& bp : impl->bodies) {
+        Rigidbody& rb = *bp->component;
+        if (!rb.IsAlive() || !shifted(rb.transform())) continue;
+        if (rb.hasMovePosition) rb.movePositionTarget += delta;
+        for (WheelCollider* wheel : bp->wheels)
+            if (wheel->IsAlive() && wheel->grounded) wheel->groundHit.point += delta;
+        if (rb.isKinematic) kinematic.push_back(bp.get());
+    }
+    impl->Sync();
+    // A kinematic body's velocity comes from how far it moved since the last step: the shift is no motion.
+    for (BodyEntry* b : kinematic)
+        if (b->body) b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+    impl->world.updateAabbs();
+    impl->syncedFrame = impl->runtime.clock().frameCount();
+    impl->syncedStep = impl->steps;
 }
 
 void PhysicsWorld::SyncController(const CharacterController& controller) {

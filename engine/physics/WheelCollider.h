@@ -45,6 +45,7 @@ public:
     std::string Problem() const override;
 
 private:
+    friend class PhysicsWorld;
     friend class VehicleSimulation;
     bool grounded = false;
     WheelHit groundHit;

@@ -117,6 +117,11 @@ void ParticleSystem::Spawn() {
     particles.push_back(p);
 }
 
+void ParticleSystem::Shift(const Vector3& delta) {
+    if (simulationSpace != ParticleSimulationSpace::World) return;
+    for (Particle& p : particles) p.position += delta;
+}
+
 void ParticleSystem::Simulate(float dt) {
     if (paused || dt <= 0) return;
     if (playing) {

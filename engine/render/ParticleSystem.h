@@ -78,6 +78,8 @@ public:
     Vector3 WorldPosition(const Particle& p) const;
 
     void Simulate(float dt);
+    // Moves world-space particles with their shifted world; local ones move with the object already.
+    void Shift(const Vector3& delta);
     // With collisions on, the system steps with physics (fixed steps) instead of once per frame.
     bool SimulatesWithPhysics() const { return collision.enabled; }
 

@@ -156,6 +156,16 @@ void RenderSystem::Add(MeshRenderer* r) { AddUnique(rendererList, r); }
 void RenderSystem::Remove(MeshRenderer* r) {
     if (Erase(rendererList, r) && r->visible) leftWhileVisible.emplace_back(r);
 }
+void RenderSystem::OnRootsShifted(const std::vector<Transform*>& roots, const Vector3& delta) {
+    auto shifted = [&](const Component* c) {
+        return std::find(roots.begin(), roots.end(), c->transform()->root()) != roots.end();
+    };
+    for (ParticleSystem* p : particleList)
+        if (shifted(p)) p->Shift(delta);
+    for (TrailRenderer* t : trailList)
+        if (shifted(t)) t->Shift(delta);
+}
+
 void RenderSystem::Add(ParticleSystem* p) { AddUnique(particleList, p); }
 void RenderSystem::Remove(ParticleSystem* p) { Erase(particleList, p); }
 void RenderSystem::Add(Animator* a) { AddUnique(animatorList, a); }

@@ -82,6 +82,8 @@ public:
     void Animate(float dt) override;
     void EndFrame() override;
     void Shutdown() override;
+    // World-space particles and trail points below shifted roots move with them.
+    void OnRootsShifted(const std::vector<Transform*>& roots, const Vector3& delta) override;
 
     // Registration by the components themselves.
     void Add(Camera* c);

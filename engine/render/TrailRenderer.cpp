@@ -26,6 +26,10 @@ float TrailRenderer::PointAge(int index) const {
     return static_cast<float>(clock - points[static_cast<size_t>(index)].born);
 }
 
+void TrailRenderer::Shift(const Vector3& delta) {
+    for (Point& p : points) p.position += delta;
+}
+
 void TrailRenderer::Step(double now) {
     clock = now;
     while (!points.empty() && now - points.front().born > time) points.erase(points.begin());

@@ -32,6 +32,8 @@ public:
     void Clear() { points.clear(); }
 
     void Step(double now);
+    // Moves the points with their shifted world.
+    void Shift(const Vector3& delta);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/TrailRenderer.h"
 
 using namespace Engine;
 
@@ -135,3 +136,48 @@ TEST_F(ParticleTest, CollidingSystemsNotifyOncePerPhysicsStepWhateverTheFrameRat
 }
 
 }  // namespace
+
+// A shifted root carries world-space particles and trail points with it; local particles already move with
+// their object, and what sits under another root stays.
+TEST(RootShiftRender, WorldSpaceParticlesAndTrailsMoveWithTheirRoot) {
+    RuntimeOptions o;
+    o.loadProject = false;
+    Runtime rt{std::move(o)};
+    rt.CreateScene("t");
+    GameObject* root = rt.CreateGameObject("World");
+    GameObject* other = rt.CreateGameObject("Elsewhere");
+    auto spray = [&](const char* name, GameObject* parent, ParticleSimulationSpace space) {
+        GameObject* go = rt.CreateGameObject(name);
+        go->transform()->SetParent(parent->transform(), false);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->simulationSpace = space;
+        ps->startSpeed = 0;
+        ps->startLifetime = 10;
+        ps->emission.rateOverTime = 0;
+        ps->Emit(3);
+        return ps;
+    };
+    ParticleSystem* world = spray("World spray", root, ParticleSimulationSpace::World);
+    ParticleSystem* local = spray("Local spray", root, ParticleSimulationSpace::Local);
+    ParticleSystem* stays = spray("Other spray", other, ParticleSimulationSpace::World);
+    GameObject* tail = rt.CreateGameObject("Tail");
+    tail->transform()->SetParent(root->transform(), false);
+    auto* trail = tail->AddComponent<TrailRenderer>();
+    for (int i = 0; i < 5; ++i) {
+        tail->transform()->SetLocalPosition({static_cast<float>(i), 0, 0});
+        rt.Step();
+    }
+    ASSERT_GT(trail->positionCount(), 1);
+    std::vector<Vector3> points;
+    for (int i = 0; i < trail->positionCount(); ++i) points.push_back(trail->GetPosition(i));
+    const Vector3 worldBefore = world->WorldPosition(world->Particles()[0]);
+    const Vector3 localBefore = local->WorldPosition(local->Particles()[0]);
+    const Vector3 staysBefore = stays->WorldPosition(stays->Particles()[0]);
+
+    const Vector3 delta{1000, 0, -1000};
+    rt.ShiftRoots({root}, delta);
+    EXPECT_EQ(world->WorldPosition(world->Particles()[0]), worldBefore + delta);
+    EXPECT_EQ(local->WorldPosition(local->Particles()[0]), localBefore + delta);
+    EXPECT_EQ(stays->WorldPosition(stays->Particles()[0]), staysBefore);
+    for (int i = 0; i < trail->positionCount(); ++i) EXPECT_EQ(trail->GetPosition(i), points[static_cast<size_t>(i)] + delta);
+}
