@@ -16,6 +16,7 @@
 #include "game/foundation/LevelManager.h"
 #include "game/missions/MissionInterface.h"
 #include "game/player/CharacterMovement.h"
+#include "game/player/WorldPositionTeleporter.h"
 #include "game/ui/MenuInterface.h"
 
 namespace Game::Systems {
@@ -53,7 +54,7 @@ Engine::Routine RunwayStart::Run() {
         Engine::Log::Error("Runway start: no aircraft named " + aircraftName);
         co_return;
     }
-    aircraft->transform()->SetPosition(runwayPosition);
+    aircraft->transform()->SetPosition(Game::Systems::WorldPositionTeleporter::RunningPosition(runwayPosition));
     aircraft->transform()->SetRotation(runwayRotation);
     if (auto* body = aircraft->GetComponentInChildren<Engine::Rigidbody>()) {
         body->SetVelocity({0, 0, 0});

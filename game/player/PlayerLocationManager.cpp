@@ -84,7 +84,7 @@ void PlayerLocationManager::UpdateMissionID() {
 void PlayerLocationManager::Save(Engine::GameObject* point) {
     // Stored as the true position, independent of the floating origin's shift.
     Foundation::SaveData::instance()->SetLastestPlayerLoc(
-        {point->transform()->position() - Game::Core::WorldPositionTeleporter::offset(), point->transform()->eulerAngles()});
+        {WorldPositionTeleporter::TruePosition(point->transform()->position()), point->transform()->eulerAngles()});
 }
 
 void PlayerLocationManager::FindClosestLocation() {
@@ -114,7 +114,7 @@ void PlayerLocationManager::SetPlayerLocation() {
             if (movement->isInVehicle) movement->ExitVehicle();
         const auto& loc = save->lastestPlayerLoc();
         if (loc[0].IsFinite() && loc[1].IsFinite()) {
-            pilot->transform()->SetPosition(loc[0] + Game::Core::WorldPositionTeleporter::offset());
+            pilot->transform()->SetPosition(WorldPositionTeleporter::RunningPosition(loc[0]));
             pilot->transform()->SetEulerAngles(loc[1]);
         }
     }

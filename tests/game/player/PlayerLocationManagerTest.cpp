@@ -12,10 +12,12 @@
 #include "game/missions/MissionData.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerLocationManager.h"
+#include "game/player/WorldPositionTeleporter.h"
 #include "game/ui/GeneralInterface.h"
 
 using namespace Engine;
 using Game::Systems::PlayerLocationManager;
+using Game::Systems::WorldPositionTeleporter;
 
 namespace PlayerTests {
 namespace {
@@ -132,6 +134,20 @@ TEST_F(PlayerLocationManagerTest, TheLabelChangesOnlyWhenTheNextMissionDoesAndTh
     rt->StepSeconds(1.1);
     EXPECT_EQ(label->text, "Mission 3");
     EXPECT_NEAR(Saved()[0].x, 100, 1e-3f);
+}
+
+TEST_F(PlayerLocationManagerTest, AfterAWorldShiftTheSaveHoldsTruePositionsAndRespawnsLandOnThem) {
+    Spawns(5);
+    Pilot({-690, 0, 5});
+    // The world has shifted once: spawn point n now stands at 100 n - 1000.
+    WorldPositionTeleporter::offset() = {-1000, 0, 0};
+    rt->FindObjectByName("Player Locations")->transform()->SetPosition(WorldPositionTeleporter::offset());
+    manager->FindClosestLocation();
+    EXPECT_NEAR(Vector3::Distance(Saved()[0], {300, 0, 0}), 0, 1e-3f) << "spawn 3, stored as its true position";
+    manager->hasSpawnedThisSession = true;
+    movement->transform()->SetPosition({250, 0, 0});
+    manager->SetPlayerLocation();
+    EXPECT_NEAR(Vector3::Distance(Feet(), {-700, 0, 0}), 0, 1e-3f) << "on spawn 3 where it stands now";
 }
 
 TEST_F(PlayerLocationManagerTest, TheDeliveryAgencyChoosesAmongItsOwnPoints) {
