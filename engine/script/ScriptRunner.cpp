@@ -50,7 +50,7 @@ struct ScriptRunner::Command {
         WaitFrames, WaitSeconds, WaitRealtime, WaitActive, WaitInactive, WaitText, WaitLog, WaitField, WaitQuit,
         Click, TapWidget, TapPoint, SetSlider, SetToggle, SetField,
         KeyDown, KeyUp, KeyPress, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
-        MouseMove, MouseDown, MouseUp, Tilt, Reachability,
+        MouseMove, MouseDown, MouseUp, Tilt, Reachability, Teleport,
         CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckNoSdkLog, CheckSaved, CheckPosition, CheckHeading,
         Steer, Call, Restart, Log, End,
     };
@@ -449,6 +449,12 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
             if (argc() != 4 || !ToNumber(arg(1), x) || !ToNumber(arg(2), y) || !ToNumber(arg(3), z))
                 return bad("usage: tilt X Y Z (in g)");
             c.vector = Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+        } else if (verb == "teleport") {
+            c.kind = K::Teleport;
+            c.path = arg(1);
+            c.relative = argc() == 4 && arg(2) == "by";
+            if (!(argc() == 3 || c.relative) || !ToVector(arg(argc() - 1), c.vector))
+                return bad("usage: teleport PATH [X, Y, Z] | teleport PATH by [DX, DY, DZ]");
         } else if (verb == "reachability") {
             c.kind = K::Reachability;
             auto r = argc() == 2 ? DeviceProfile::ReachabilityFromName(arg(1)) : std::nullopt;
@@ -968,6 +974,13 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             }
             return Step::Done;
         }
+        case K::Teleport: {
+            GameObject* go = object(false);
+            if (go == nullptr) return Step::Fail;
+            Transform* t = go->transform();
+            t->SetPosition(c.relative ? t->position() + c.vector : c.vector);
+            return Step::Done;
+        }
         case K::CheckPosition: {
             GameObject* go = object(false);
             if (go == nullptr) return Step::Fail;
@@ -1032,7 +1045,19 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
                 return Step::Fail;
             }
             std::vector<EventArg> values;
-            for (const JsonValue& a : c.args) values.push_back(ToArg(a));
+            for (const JsonValue& a : c.args) {
+                // {"object": PATH} passes that object, as a scene event's reference argument would.
+                if (a.is_object() && a.size() == 1 && a.contains("object") && a["object"].is_string()) {
+                    GameObject* target = FindByPath(*runtime, a["object"].get<std::string>());
+                    if (target == nullptr) {
+                        Fail(c, "no object at " + Quote(a["object"].get<std::string>()));
+                        return Step::Fail;
+                    }
+                    values.emplace_back(Ref<Object>(target));
+                } else {
+                    values.push_back(ToArg(a));
+                }
+            }
             op->invoke(info->castFromObject(comp), values);
             return Step::Done;
         }
