@@ -41,6 +41,14 @@ bool Texture2D::LoadImage(std::string_view bytes) {
     return true;
 }
 
+bool Texture2D::SetPixels(std::string rgba8) {
+    if (rgba8.size() != rgba.size()) return false;
+    rgba = std::move(rgba8);
+    compressed = false;
+    ++changes;
+    return true;
+}
+
 void Texture2D::Compress(bool) {
     compressed = true;
     ++changes;

@@ -18,6 +18,8 @@ public:
     // Decodes PNG or JPEG bytes; on success the texture takes the image's size and pixels, on failure it
     // stays as it was.
     bool LoadImage(std::string_view bytes);
+    // Replaces every pixel: RGBA8, rows from the top, width x height x 4 bytes; any other length is refused.
+    bool SetPixels(std::string rgba8);
     // Marks the texture for compressed upload; the CPU pixels stay as they are.
     void Compress(bool highQuality);
 
