@@ -117,8 +117,12 @@ TEST_F(RootShift, AKinematicBodyGainsNoVelocityAndPendingMovesShiftWithIt) {
 TEST_F(RootShift, AWheelsGroundHitShiftsBeforeTheNextStep) {
     GameObject* car = Object("Car", {0, 0.5f, -30}, planesRoot);
     car->AddComponent<BoxCollider>()->size = {2, 0.5f, 4};
-    auto* wheel = Object("Wheel", {0, -0.2f, 0}, car)->AddComponent<WheelCollider>();
-    wheel->radius = 0.3f;
+    WheelCollider* wheel = nullptr;
+    for (const Vector3 at : {Vector3{-0.8f, -0.2f, 1.5f}, Vector3{0.8f, -0.2f, 1.5f}, Vector3{-0.8f, -0.2f, -1.5f},
+                             Vector3{0.8f, -0.2f, -1.5f}}) {
+        wheel = Object("Wheel", at, car)->AddComponent<WheelCollider>();
+        wheel->radius = 0.3f;
+    }
     car->AddComponent<Rigidbody>()->mass = 500;
     Steps(20);
     WheelHit before;
