@@ -70,3 +70,9 @@ add_test(NAME screenshot.in-game-shell
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/in-game-shell.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/in-game-shell)
 set_tests_properties(screenshot.in-game-shell PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# The minimap in flight with an objective, and expanded by a tap.
+add_test(NAME screenshot.minimap
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/minimap.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/minimap)
+set_tests_properties(screenshot.minimap PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
