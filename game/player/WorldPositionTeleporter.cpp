@@ -67,7 +67,7 @@ void WorldPositionTeleporter::Update() {
     // A pilot at a non-finite position has no direction to shift along.
     if (p.IsFinite()) {
         const float d = std::sqrt(p.x * p.x + p.z * p.z);
-        if (d > step) Shift(Vector3{p.x / d, 0, p.z / d} * -step);
+        if (d > step) Shift({-step * p.x / d, 0, -step * p.z / d});
     }
     offset() = transform()->position();
 }
