@@ -316,7 +316,7 @@ void MissionMarker::StartMission() {
     Engine::GameObject* flown = controlled != nullptr ? controlled->self() : nullptr;
     if (flown != nullptr && missionData) {
         // Record poses are true world positions; the floating origin may have moved the world since.
-        flown->transform()->SetPosition(missionData->playerPosition() + WorldPositionTeleporter::offset());
+        flown->transform()->SetPosition(Game::Systems::WorldPositionTeleporter::RunningPosition(missionData->playerPosition()));
         flown->transform()->SetEulerAngles(missionData->playerRotation());
     }
 }

@@ -435,7 +435,7 @@ TEST_F(MissionMarkerTest, StartHandsTheChosenAircraftToTheLevelFlowAtTheRecordsT
     Game::Control::AircraftInput* aircraft = ChosenAircraft();
     control.RaiseEvent(aircraft);
     connect.RaiseEvent();
-    Game::Core::WorldPositionTeleporter::offset() = {100, 0, -50};
+    Game::Systems::WorldPositionTeleporter::offset() = {100, 0, -50};
 
     onFoot->startMission->Press();
     EXPECT_EQ(MissionInterface::Instance()->ingameState, State::MISSION);
