@@ -45,11 +45,21 @@ std::string RoundedDigits(double magnitude, int shift) {
     return firstNonZero == std::string::npos ? "0" : whole.substr(firstNonZero);
 }
 
+std::string Language(const std::string& locale) {
+    std::string tag = Normalise(locale);
+    return tag.substr(0, tag.find('-'));
+}
+
 }  // namespace
+
+bool LocaleFormat::Knows(const std::string& locale) {
+    std::string language = Language(locale);
+    return language == "en" || language == "de" || language == "fr" || language == "hi";
+}
 
 LocaleFormat::LocaleFormat(const std::string& locale) {
     std::string tag = Normalise(locale);
-    std::string language = tag.substr(0, tag.find('-'));
+    std::string language = Language(locale);
     if (tag == "de-DE" || language == "de") {
         name = "de-DE";
         groupSeparator = ".";

@@ -10,6 +10,8 @@ public:
     // Knows en-US, de-DE, fr-FR and hi-IN, matched by full tag and then by language
     // ("de_AT" formats as de-DE); anything else formats as en-US.
     explicit LocaleFormat(const std::string& locale);
+    // Whether the tag names one of the known formats rather than falling back to en-US.
+    static bool Knows(const std::string& locale);
 
     // Rounded half away from zero, with group separators and no decimals.
     std::string FormatN0(double value) const;

@@ -23,6 +23,8 @@ public:
     Ref<Material> sharedMaterial;
     // Multiplies the material's colour (a cheap per-object tint without a material copy).
     Colour colour = Colour::White();
+    // The object whose renderers were combined into one static batch with this one; the renderer may draw them together.
+    Ref<GameObject> staticBatchRoot;
 
     // This renderer's own copy of the shared material, made on first access.
     Material* material();

@@ -36,6 +36,9 @@ TEST(LocaleFormat, WholeNumbers) {
         {"hi-IN", 12345678, "1,23,45,678"},
         {"hi-IN", 999, "999"},
         {"hi-IN", 1000, "1,000"},
+        {"hi-IN", 125000, "1,25,000"},
+        {"hi-IN", -125000.5, "-1,25,001"},
+        {"de-DE", -2.5, "-3"},
         {"de_AT.UTF-8", 12500, "12.500"},
         {"ja-JP", 12500, "12,500"},
     };
@@ -60,6 +63,9 @@ TEST(LocaleFormat, Percentages) {
         {"en-US", 1, "100%"},
         {"en-US", 125, "12,500%"},
         {"en-US", -0.5, "-50%"},
+        {"en-US", 0.2, "20%"},
+        {"en-US", -0.005, "-1%"},
+        {"de-DE", 0.2, "20" NBSP "%"},
         {"de-DE", 0.5, "50" NBSP "%"},
         {"de-DE", 125, "12.500" NBSP "%"},
         {"fr-FR", 125, "12" NNBSP "500" NBSP "%"},
@@ -75,6 +81,11 @@ TEST(LocaleFormat, NamesTheLocaleItFormatsAs) {
     EXPECT_EQ(LocaleFormat("fr_CA").Name(), "fr-FR");
     EXPECT_EQ(LocaleFormat("").Name(), "en-US");
     EXPECT_EQ(LocaleFormat("hi-IN").Name(), "hi-IN");
+}
+
+TEST(LocaleFormat, KnowsTheLanguagesItHasFormatsFor) {
+    for (const char* known : {"en-US", "en-GB", "de_AT.UTF-8", "fr-FR", "hi-IN"}) EXPECT_TRUE(LocaleFormat::Knows(known)) << known;
+    for (const char* unknown : {"ja-JP", "xx", ""}) EXPECT_FALSE(LocaleFormat::Knows(unknown)) << unknown;
 }
 
 }  // namespace

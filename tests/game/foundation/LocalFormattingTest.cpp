@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/NumberLocalFormatting.h"
+#include "game/foundation/PercentageLocalFormatting.h"
+#include "tests/support/HeadlessRuntime.h"
+
+using Foundation::NumberLocalFormatting;
+using Foundation::PercentageLocalFormatting;
+
+namespace {
+
+#define NBSP "\xC2\xA0"
+
+struct LocalFormattingTest : TestSupport::HeadlessRuntime {
+    void Locale(const std::string& tag) {
+        Engine::DeviceProfile profile;
+        profile.locale = tag;
+        rt->device().ApplyProfile(profile);
+    }
+    template <typename Formatting>
+    Engine::Text* Label(float number) {
+        Engine::GameObject* go = rt->CreateGameObject("Price");
+        auto* text = go->AddComponent<Engine::Text>();
+        go->AddComponent<Formatting>()->number = number;
+        return text;
+    }
+};
+
+TEST_F(LocalFormattingTest, LabelsShowTheNumberInTheDevicesFormatAtTheFirstFrame) {
+    struct Case {
+        const char* locale;
+        bool percentage;
+        float number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en-US", false, 12345, "12,345"},
+        {"en-US", false, 12500, "12,500"},
+        {"de-DE", false, 12500, "12.500"},
+        {"hi-IN", false, 125000, "1,25,000"},
+        {"en-US", false, -2.5f, "-3"},
+        {"en-US", false, 2.5f, "3"},
+        {"en-US", true, 0.2f, "20%"},
+        {"de-DE", true, 0.2f, "20" NBSP "%"},
+        {"en-US", true, 0.25f, "25%"},
+        {"de-DE", true, -0.125f, "-13" NBSP "%"},
+    };
+    for (const Case& c : cases) {
+        Locale(c.locale);
+        Engine::Text* label = c.percentage ? Label<PercentageLocalFormatting>(c.number) : Label<NumberLocalFormatting>(c.number);
+        rt->Step(1.0 / 64.0);
+        EXPECT_EQ(label->text, c.text) << c.locale << " " << c.number;
+    }
+    EXPECT_EQ(Warnings(), 0u);
+}
+
+TEST_F(LocalFormattingTest, UnknownLocaleShowsEnglishNumbersWithOneWarning) {
+    Locale("tlh-QO");
+    Engine::Text* number = Label<NumberLocalFormatting>(12500);
+    Engine::Text* percent = Label<PercentageLocalFormatting>(0.2f);
+    rt->Step(1.0 / 64.0);
+    EXPECT_EQ(number->text, "12,500");
+    EXPECT_EQ(percent->text, "20%");
+    EXPECT_EQ(Warnings(), 1u);
+    EXPECT_TRUE(sink->Contains(Engine::LogLevel::Warning, "tlh-QO"));
+}
+
+}  // namespace
