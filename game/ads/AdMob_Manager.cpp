@@ -1,6 +1,7 @@
 #include "game/ads/AdMob_Manager.h"
 
 #include <charconv>
+#include <stdexcept>
 
 #include "engine/core/Clock.h"
 #include "engine/core/DispatchQueue.h"
@@ -10,13 +11,15 @@
 #include "engine/core/StaticsRegistry.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/io/Md5.h"
 #include "game/ads/AdsConfiguration.h"
-#include "game/ads/AdsPlatform.h"
 #include "game/services/ClickLockManager.h"
 #include "game/services/CrossPlatformManager.h"
 #include "game/services/FirebaseAnalyticsManager.h"
 #include "game/services/PersonalisationManager.h"
+#include "game/services/ZumbrelCore.h"
 #include "sdk/ads/MobileAds.h"
+#include "sdk/bridge/JavaVm.h"
 #include "sdk/consent/ConsentPlatform.h"
 
 using Sdk::Ads::BannerView;
@@ -269,7 +272,7 @@ void AdMob_Manager::Start() {
     for (auto* flags : {&bannerInMemorySizeSet, &bannerInMemoryPositionSet, &bannerInMemoryUseXYPosition})
         flags->assign(banners, false);
 
-    scrDPI = AdsPlatform::Density();
+    scrDPI = static_cast<float>(ZumbrelCore::GetDensity());
     if (scrDPI <= 0) {
         Engine::Log::Error("DPI checks failed! Falling back to default!");
         scrDPI = 160;
@@ -469,13 +472,15 @@ Engine::Routine AdMob_Manager::DelayedInitialisationCompletion(StatusPtr status)
 }
 
 std::string AdMob_Manager::GetTestDeviceId() {
-    std::string error;
-    std::optional<std::string> id = AdsPlatform::TestDeviceId(error);
-    if (!id) {
-        Engine::Log::Error("Failed to get admob device test id: " + error);
+    try {
+        if (!Engine::Runtime::Get().device().IsAndroid()) throw std::runtime_error("no Java side on this platform");
+        Sdk::Bridge::JavaVm& java = Sdk::Bridge::JavaVm::Get();
+        std::string androidId = java.GetSecureString(java.CurrentActivity(), "android_id");
+        return Engine::Md5::ToHexUpper(Engine::Md5::Hash(androidId));
+    } catch (const std::exception& failure) {
+        Engine::Log::Error(std::string("Failed to get admob device test id: ") + failure.what());
         return {};
     }
-    return *id;
 }
 
 Sdk::Ads::AdRequest AdMob_Manager::GenerateAdRequest() {
@@ -1492,7 +1497,7 @@ void AdMob_Manager::OpenAdInspector() {
         return;
     }
     Engine::Runtime::Get().settings().SetInt("admob_test_mode", 1);
-    AdsPlatform::Toast("Test mode enabled, restart app to test ads and use ad inspector!", 10);
+    ZumbrelCore::DisplayToastMessage("Test mode enabled, restart app to test ads and use ad inspector!", 10);
 }
 
 void AdMob_Manager::DoOpenAdInspectorMainThread() {
@@ -1502,7 +1507,7 @@ void AdMob_Manager::DoOpenAdInspectorMainThread() {
             return;
         }
         Engine::Log::Error("Failed to open ad inspector! (" + error->message + ")");
-        AdsPlatform::Toast("Failed to open ad inspector (" + error->message + ")", 5);
+        ZumbrelCore::DisplayToastMessage("Failed to open ad inspector (" + error->message + ")", 5);
     });
 }
 

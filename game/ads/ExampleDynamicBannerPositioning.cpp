@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/TypeRegistration.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdMob_Manager.h"
-#include "game/ads/AdsPlatform.h"
+#include "game/services/ZumbrelCore.h"
 #include "game/ui/GeneralInterface.h"
 
 namespace {
@@ -24,9 +26,10 @@ void ExampleDynamicBannerPositioning::Awake() {
         bottomButtonRectTransform = settings.bottomButtonRectTransform;
         adMarginPixels = settings.adMarginPixels;
     }
-    cachedScreenWidth = static_cast<float>(AdsPlatform::ScreenWidth());
-    cachedScreenHeight = static_cast<float>(AdsPlatform::ScreenHeight());
-    dpi = AdsPlatform::Density();
+    const Engine::DeviceInfo& device = Engine::Runtime::Get().device();
+    cachedScreenWidth = static_cast<float>(device.ScreenWidth());
+    cachedScreenHeight = static_cast<float>(device.ScreenHeight());
+    dpi = static_cast<float>(ZumbrelCore::GetDensity());
     float k = cachedScreenWidth / ReferenceWidth();
     if (Engine::RectTransform* side = sideBarRectTransform.Get())
         sideBarWidth = (std::fabs(side->offsetMax().x) + side->rect().width) * k;
@@ -46,7 +49,7 @@ float ExampleDynamicBannerPositioning::UsableDpi() {
 }
 
 void ExampleDynamicBannerPositioning::UpdateBannerScaling(bool displayAdImmediately) {
-    Engine::Rect safe = AdsPlatform::SafeArea();
+    Engine::Rect safe = ZumbrelCore::GetScreenSafeArea(false);
     float W = cachedScreenWidth;
     float H = cachedScreenHeight;
     float mx = adMarginPixels.x;

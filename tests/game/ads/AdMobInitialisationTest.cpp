@@ -6,6 +6,7 @@
 #include "engine/io/MemorySettingsStore.h"
 #include "game/ads/AdMob_Manager.h"
 #include "sdk/ads/MobileAds.h"
+#include "sdk/bridge/JavaVm.h"
 #include "tests/support/ReadyAnalytics.h"
 
 using Sdk::Ads::AdapterState;
@@ -110,6 +111,43 @@ TEST(AdMobTestModeTest, StoredSettingOrTesterDeviceTurnsItOn) {
         auto* ads = rt.CreateGameObject("Ads")->AddComponent<AdMob_Manager>();
         EXPECT_EQ(ads->enableTestMode, c.testMode) << c.deviceName << " " << c.stored;
         EXPECT_EQ(ads->debugLogging, c.testMode);
+    }
+}
+
+// The device's Android id through the Java side, hashed as the SDK expects its test ids.
+TEST(AdMobTestDeviceIdTest, FromTheJavaSideOrEmptyWithTheReason) {
+    struct Case {
+        const char* name;
+        Engine::DevicePlatform platform;
+        std::optional<std::string> javaError;
+        std::string id;
+        std::string error;
+    };
+    for (const Case& c : {Case{"android", Engine::DevicePlatform::Android, std::nullopt,
+                               "900150983CD24FB0D6963F7D28E17F72", ""},
+                          Case{"java_throws", Engine::DevicePlatform::Android, "java.lang.SecurityException: denied", "",
+                               "Failed to get admob device test id: java.lang.SecurityException: denied"},
+                          Case{"desktop", Engine::DevicePlatform::Desktop, std::nullopt, "",
+                               "Failed to get admob device test id: no Java side on this platform"}}) {
+        Engine::RuntimeOptions o;
+        o.loadProject = false;
+        Engine::Runtime rt{std::move(o)};
+        Engine::DeviceProfile profile;
+        profile.platform = c.platform;
+        rt.device().ApplyProfile(profile);
+        auto& java = rt.System<Sdk::Bridge::JavaVm>();
+        java.script.androidId = "abc";
+        java.script.androidIdError = c.javaError;
+        auto sink = std::make_shared<Engine::CapturingLogSink>();
+        Engine::Log::SinkHandle handle{sink};
+        rt.CreateScene("start");
+        auto* ads = rt.CreateGameObject("Ads")->AddComponent<AdMob_Manager>();
+        EXPECT_EQ(ads->GetTestDeviceId(), c.id) << c.name;
+        if (c.error.empty()) {
+            EXPECT_FALSE(sink->Contains(Engine::LogLevel::Error, "Failed to get admob device test id")) << c.name;
+        } else {
+            EXPECT_TRUE(sink->Contains(Engine::LogLevel::Error, c.error)) << c.name;
+        }
     }
 }
 

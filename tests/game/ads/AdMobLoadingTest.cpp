@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "game/services/CrossPlatformManager.h"
+#include "sdk/bridge/JavaVm.h"
 #include "tests/game/ads/AdsFixture.h"
 
 using Sdk::Consent::ConsentStatus;
@@ -241,20 +242,36 @@ TEST_F(AdsFixture, BadSlotsAndEarlyCallsDoNothing) {
     EXPECT_EQ(sdk.Loads().size(), loads);
 }
 
-TEST(AdsDensityTest, FromTheDeviceOrTheDefault) {
-    for (float dpi : {480.0f, 0.0f, -3.0f}) {
+TEST(AdsDensityTest, FromTheJavaSideOrTheDefault) {
+    // The profile's density is what the Java side reports unless it is scripted to say otherwise.
+    struct Case {
+        float profileDpi;
+        std::optional<int> javaDensity;
+        float scrDPI;
+    };
+    for (const Case& c : {Case{480, std::nullopt, 480}, Case{0, std::nullopt, 160}, Case{-3, std::nullopt, 160},
+                          Case{160, 320, 320}, Case{480, 0, 160}}) {
         Engine::RuntimeOptions o;
         o.loadProject = false;
         Engine::Runtime local{std::move(o)};
         Engine::DeviceProfile profile;
-        profile.dpi = dpi;
+        profile.platform = Engine::DevicePlatform::Android;
+        profile.dpi = c.profileDpi;
         local.device().ApplyProfile(profile);
+        if (c.javaDensity)
+            local.System<Sdk::Bridge::JavaVm>().script.answers["SystemInfo.GetDensity"] = {*c.javaDensity};
         local.CreateScene("start");
         auto capture = std::make_shared<Engine::CapturingLogSink>();
         Engine::Log::SinkHandle h{capture};
         AdMob_Manager* manager = TestSupport::MakeAdsManager(local);
-        EXPECT_FLOAT_EQ(manager->scrDPI, dpi > 0 ? dpi : 160) << dpi;
-        EXPECT_EQ(capture->Contains(Engine::LogLevel::Error, "DPI checks failed! Falling back to default!"), dpi <= 0);
+        EXPECT_FLOAT_EQ(manager->scrDPI, c.scrDPI) << c.profileDpi;
+        EXPECT_EQ(capture->Contains(Engine::LogLevel::Error, "DPI checks failed! Falling back to default!"),
+                  c.scrDPI == 160 && c.profileDpi != 160)
+            << c.profileDpi;
+        auto records = local.System<Sdk::Bridge::JavaVm>().Records().Records();
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const Sdk::SdkRecord& r) {
+            return r.call == "CallStatic" && r.args.value("method", "") == "GetDensity";
+        }));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "game/ads/ExampleDynamicBannerPositioning.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/services/PersonalisationManagerInteraction.h"
+#include "sdk/bridge/JavaVm.h"
 #include "tests/game/ads/AdsFixture.h"
 
 namespace {
@@ -91,6 +92,37 @@ TEST_F(AdsFixture, TheAdvertButtonAsksFourFramesLaterThroughTheNinetySecondGate)
     button->OnPointerClick(click);
     rt.StepFrames(5);
     EXPECT_GT(globals->lastIntersTime, first);
+}
+
+TEST_F(AdsFixture, TheSafeAreaComesFromTheJavaSide) {
+    // The profile has no insets; the Java side's answer wins when it has exactly four numbers.
+    struct Case {
+        Engine::JsonValue answer;
+        const char* load;
+    };
+    for (const Case& c : {Case{Engine::JsonValue::array({88, 0, 1832, 1080}), "497x287, 36, 7"},
+                          Case{Engine::JsonValue::array({88, 0, 1832}), "527x287, 7, 7"},
+                          Case{Engine::JsonValue(nullptr), "527x287, 7, 7"}}) {
+        sink->Clear();
+        Engine::DeviceProfile profile;
+        profile.platform = Engine::DevicePlatform::Android;
+        profile.screenWidth = 1920;
+        profile.screenHeight = 1080;
+        profile.dpi = 480;
+        rt.device().ApplyProfile(profile);
+        rt.System<Sdk::Bridge::JavaVm>().script.answers["SystemInfo.GetSafeZone"] = {c.answer};
+        if (ads == nullptr) {
+            rt.CreateScene("start");
+            ads = TestSupport::MakeAdsManager(rt);
+            ads->debugLogging = true;
+        }
+        auto* layout = rt.CreateGameObject("Layout")->AddComponent<ExampleDynamicBannerPositioning>();
+        layout->adMarginPixels = {20, 20};
+        layout->sideBarWidth = 300;
+        layout->bottomButtonHeight = 200;
+        layout->UpdateBannerScaling(false);
+        EXPECT_EQ(Lines(std::string("AdMob Debug - LoadBannerAd(") + c.load + ", False, 1)"), 1u) << c.answer.dump();
+    }
 }
 
 }  // namespace
