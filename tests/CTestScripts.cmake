@@ -25,6 +25,12 @@ add_test(NAME screenshot.click-button
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/click-button)
 set_tests_properties(screenshot.click-button PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 120)
 
+# The stand-ins' adverts, toast and review sheet where the device would draw them.
+add_test(NAME screenshot.adverts
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/adverts.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/adverts)
+set_tests_properties(screenshot.adverts PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
 # The command line's exit statuses and messages (headless: the checks run before any window opens).
 add_test(NAME cli.exit-codes
          COMMAND ${CMAKE_SOURCE_DIR}/tests/cli/exit-codes.sh $<TARGET_FILE:aerodrome> ${CMAKE_BINARY_DIR}/cli/exit-codes)

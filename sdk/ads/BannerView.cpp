@@ -75,4 +75,24 @@ float BannerView::GetHeightInPixels() const {
     return heightDp * screen.dpi / 160.0f;
 }
 
+Engine::Rect BannerView::ScreenRect() const {
+    float w = GetWidthInPixels();
+    float h = GetHeightInPixels();
+    float screenW = static_cast<float>(screen.widthPx);
+    float screenH = static_cast<float>(screen.heightPx);
+    if (customPosition) return {x * screen.dpi / 160.0f, y * screen.dpi / 160.0f, w, h};
+    float left = 0, centre = (screenW - w) / 2, right = screenW - w;
+    float top = 0, middle = (screenH - h) / 2, bottom = screenH - h;
+    switch (position) {
+        case AdPosition::Top: return {centre, top, w, h};
+        case AdPosition::Bottom: return {centre, bottom, w, h};
+        case AdPosition::TopLeft: return {left, top, w, h};
+        case AdPosition::TopRight: return {right, top, w, h};
+        case AdPosition::BottomLeft: return {left, bottom, w, h};
+        case AdPosition::BottomRight: return {right, bottom, w, h};
+        case AdPosition::Center: return {centre, middle, w, h};
+    }
+    return {centre, top, w, h};
+}
+
 }  // namespace Sdk::Ads

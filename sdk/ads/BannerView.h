@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/math/Rect.h"
 #include "sdk/ads/AdSize.h"
 #include "sdk/ads/AdTypes.h"
 
@@ -33,6 +34,8 @@ public:
     // Width and height in screen pixels: dp × dpi / 160; full width is the screen's width.
     float GetWidthInPixels() const;
     float GetHeightInPixels() const;
+    // Where the banner lies on the screen, in pixels from the top-left corner.
+    Engine::Rect ScreenRect() const;
 
     std::function<void()> onBannerAdLoaded;
     std::function<void(const LoadAdError&)> onBannerAdLoadFailed;

@@ -51,7 +51,9 @@ void FullScreenAd::Show(std::function<void(const Reward&)> onReward) {
         },
         [ads, self, name, script, reward, delivery, onReward] {
             bool rewardFirst = reward && !script.rewardSecondsAfterClose;
-            ads->scheduler.Schedule(
+            self->open = !self->destroyed;
+            if (rewardFirst) self->rewardOnClose = reward;
+            self->closeId = ads->scheduler.Schedule(
                 "Closed", script.closed, delivery,
                 [ads, self, name, reward, rewardFirst, onReward](const Stamp& stamp) {
                     if (self->destroyed) return;
@@ -64,6 +66,8 @@ void FullScreenAd::Show(std::function<void(const Reward&)> onReward) {
                     if (self->onAdFullScreenContentClosed) self->onAdFullScreenContentClosed();
                 },
                 [ads, self, name, script, reward, delivery, onReward] {
+                    self->open = false;
+                    self->closeId = 0;
                     if (!reward || !script.rewardSecondsAfterClose) return;
                     ads->scheduler.Schedule(
                         "Reward", Timing::AfterSeconds(*script.rewardSecondsAfterClose), delivery,

@@ -1,8 +1,10 @@
 #pragma once
 // A loaded interstitial, rewarded advert or rewarded interstitial: shown once, then destroyed.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sdk/ads/AdTypes.h"
@@ -24,6 +26,11 @@ public:
     // Loaded, not yet shown and not destroyed.
     bool CanShowAd() const { return !destroyed && !shown; }
     bool IsDestroyed() const { return destroyed; }
+    // On screen: opened and neither closed nor destroyed (game thread).
+    bool IsOpen() const { return open && !destroyed; }
+    // The reward the player has earned by watching, paid when the advert closes; none when the script gives
+    // none or gives it only after the close.
+    const std::optional<Reward>& RewardOnClose() const { return rewardOnClose; }
 
     // Interstitials.
     void Show();
@@ -40,11 +47,16 @@ public:
     static const char* KindName(Kind kind);
 
 private:
+    friend class MobileAds;
     MobileAds& owner;
     int id;
     Kind kind;
     std::string unitId;
     bool shown = false;
+    bool open = false;
+    std::optional<Reward> rewardOnClose;
+    // The pending close, for a close by hand.
+    uint64_t closeId = 0;
     std::atomic<bool> destroyed{false};
 };
 

@@ -435,6 +435,26 @@ int MobileAds::LiveObjects() {
     return static_cast<int>(madeAdverts.size() + madeViews.size());
 }
 
+std::vector<std::shared_ptr<BannerView>> MobileAds::BannersOnScreen() {
+    std::vector<std::shared_ptr<BannerView>> out;
+    for (const auto& weak : madeViews)
+        if (auto view = weak.lock(); view && view->IsOnScreen()) out.push_back(view);
+    return out;
+}
+
+std::shared_ptr<FullScreenAd> MobileAds::OpenAdvert() {
+    for (const auto& weak : madeAdverts)
+        if (auto ad = weak.lock(); ad && ad->IsOpen()) return ad;
+    return nullptr;
+}
+
+bool MobileAds::CloseOpenAdvert() {
+    std::shared_ptr<FullScreenAd> ad = OpenAdvert();
+    if (!ad || ad->closeId == 0) return false;
+    Record(std::string(FullScreenAd::KindName(ad->GetKind())) + ".CloseButton", {{"ad", ad->Id()}});
+    return scheduler.Complete(ad->closeId);
+}
+
 void MobileAds::OpenAdInspector(InspectorCallback onClosed) {
     Record("OpenAdInspector");
     std::optional<AdError> error = script.inspectorError;

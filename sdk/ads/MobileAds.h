@@ -79,6 +79,14 @@ public:
     // Adverts and banner views made and neither destroyed nor let go of.
     int LiveObjects();
 
+    // What the player sees: banners on screen in the order they were made, and the full-screen advert that is
+    // open, if any.
+    std::vector<std::shared_ptr<BannerView>> BannersOnScreen();
+    std::shared_ptr<FullScreenAd> OpenAdvert();
+    // The player's close button on the open advert: closes it now, whatever its script's close timing
+    // (except never); false when nothing is open.
+    bool CloseOpenAdvert();
+
     void BeginFrame() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "sdk/bridge/JavaVm.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/DeviceInfo.h"
@@ -171,6 +172,9 @@ JavaValue JavaVm::DefaultAnswer(const std::string& key, JavaType result, const s
         const int32_t* seconds = args.size() > 2 ? std::get_if<int32_t>(&args[2]) : nullptr;
         toasts.push_back(text ? *text : std::string());
         Engine::Log::Info("Toast: " + toasts.back() + (seconds ? " (" + std::to_string(*seconds) + " s)" : ""));
+        lastToast = Toast{toasts.back(), seconds ? *seconds : 0, runtime.clock().realtimeSinceStartup()};
+    } else if (key == "Toasts.Hide") {
+        lastToast.reset();
     } else if (key == "AppInfo.GetPackageList") {
         const std::string* prefix = TextArg(args, 1);
         auto listed = prefix ? script.packages.find(*prefix) : script.packages.end();
@@ -197,6 +201,11 @@ JavaValue JavaVm::DefaultAnswer(const std::string& key, JavaType result, const s
         case JavaType::Float: return JavaValue{0.0f};
         default: return JavaValue{};
     }
+}
+
+std::optional<JavaVm::Toast> JavaVm::ShowingToast() const {
+    if (!lastToast || runtime.clock().realtimeSinceStartup() >= lastToast->shownAt + lastToast->seconds) return {};
+    return lastToast;
 }
 
 std::string JavaVm::GetSecureString(const JavaObject& activity, const std::string& name) {

@@ -5,6 +5,7 @@
 //
 // Without a script it answers as a plain device would: density and safe area from the device profile, no
 // packages installed, toasts written to the log, every other figure zero.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,21 @@ public:
 
     int AttachCount() const { return attaches; }
     const std::vector<std::string>& Toasts() const { return toasts; }
+    // The toast the device would be showing: the last one shown, until its seconds of real time have passed
+    // or it is hidden.
+    struct Toast {
+        std::string text;
+        int seconds = 0;
+        double shownAt = 0;
+    };
+    std::optional<Toast> ShowingToast() const;
 
 private:
     JavaValue DefaultAnswer(const std::string& key, JavaType result, const std::vector<JavaArg>& args);
 
     int attaches = 0;
     std::vector<std::string> toasts;
+    std::optional<Toast> lastToast;
 };
 
 }  // namespace Sdk::Bridge
