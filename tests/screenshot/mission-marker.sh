@@ -15,7 +15,9 @@ source "$(dirname "$0")/window-run.sh"
   640,479=#FFD23F~12 \
   680,479=#0E171D~30 \
   500,554=#2C3238~25
-"$aerodrome" --data-dir "$out/brief-data" --script "$here/mission-brief.script" --screenshot "$out/mission-brief.png"
+# The mission menu asks for the centre banner; no advert fills, so the brief is seen whole.
+"$aerodrome" --data-dir "$out/brief-data" --device "$here/no-adverts.json" --script "$here/mission-brief.script" \
+  --screenshot "$out/mission-brief.png"
 # The start button's green and the brief's backing below and above its texts.
 "$probe" "$out/mission-brief.png" \
   300,199=#2E7D32~25 \
