@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/render/RenderSystem.h"
@@ -179,16 +180,23 @@ void Animator::Begin(const AnimatorTransitionDef& t, int target) {
 }
 
 void Animator::Step(float dt) {
+    Advance(dt);
+    if (IsAlive()) ApplyCurves();
+}
+
+void Animator::Advance(float dt) {
     if (bound != controller.Get()) Rebind();
     if (bound == nullptr || currentState < 0) return;
     float d = dt * speed;
     const int stepped = currentState;
     const float before = currentTime;
     currentTime += d * StateSpeed(currentState);
+    if (currentTime < 0 && !bound->states[static_cast<size_t>(currentState)].loop) currentTime = 0;
     FireEvents(stepped, before, currentTime);
     if (!IsAlive() || bound == nullptr || currentState < 0) return;
     if (nextState >= 0) {
         nextTime += d * StateSpeed(nextState);
+        if (nextTime < 0 && !bound->states[static_cast<size_t>(nextState)].loop) nextTime = 0;
         transitionElapsed += d;
         if (transitionElapsed < transitionDuration) return;
         currentState = nextState;
@@ -211,6 +219,59 @@ void Animator::Step(float dt) {
             Begin(t, target);
             return;
         }
+}
+
+float Animator::ClipFraction(int state, float time) const {
+    const AnimatorStateDef& s = bound->states[static_cast<size_t>(state)];
+    if (!(s.length > 0)) return 1;
+    const float f = time / s.length;
+    if (s.loop) return f - std::floor(f);
+    return f < 0 ? 0.0f : (f > 1 ? 1.0f : f);
+}
+
+void Animator::ApplyCurves() {
+    if (bound == nullptr || currentState < 0 || gameObject() == nullptr) return;
+    struct Pose {
+        const AnimationCurveDef* curve = nullptr;
+        bool hasFrom = false, hasTo = false;
+        Vector3 from, to;
+    };
+    std::vector<Pose> poses;
+    auto gather = [&](int state, float time, bool isNext) {
+        if (state < 0) return;
+        const float f = ClipFraction(state, time);
+        for (const AnimationCurveDef& c : bound->states[static_cast<size_t>(state)].curves) {
+            if (c.keys.empty()) continue;
+            Pose* pose = nullptr;
+            for (Pose& p : poses)
+                if (p.curve->path == c.path && p.curve->property == c.property) pose = &p;
+            if (pose == nullptr) {
+                pose = &poses.emplace_back();
+                pose->curve = &c;
+            }
+            (isNext ? pose->hasTo : pose->hasFrom) = true;
+            (isNext ? pose->to : pose->from) = c.Sample(f);
+        }
+    };
+    gather(currentState, currentTime, false);
+    const float w = nextState >= 0 && transitionDuration > 0 ? transitionElapsed / transitionDuration : 0.0f;
+    gather(nextState, nextTime, true);
+    for (const Pose& p : poses) {
+        Transform* target = p.curve->path.empty() ? transform() : transform()->Find(p.curve->path);
+        if (target == nullptr) {
+            if (warned.insert("path:" + p.curve->path).second)
+                Log::Warning("Animator on '" + gameObject()->GetName() + "': no child at '" + p.curve->path +
+                                 "' for a curve of its controller",
+                             this);
+            continue;
+        }
+        const Vector3 from = p.hasFrom ? p.from : p.to;
+        const Vector3 to = p.hasTo ? p.to : p.from;
+        if (p.curve->property == AnimationCurveProperty::LocalPosition)
+            target->SetLocalPosition(Vector3::Lerp(from, to, w));
+        else
+            target->SetLocalRotation(Quaternion::Slerp(Quaternion::Euler(from), Quaternion::Euler(to), w));
+    }
 }
 
 void Animator::FireEvents(int state, float from, float to) {

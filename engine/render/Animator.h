@@ -51,7 +51,8 @@ public:
     // Reloads the parameters and the default state from the controller.
     void Rebind();
 
-    // Advances by dt seconds (before speeds) and takes transitions.
+    // Advances by dt seconds (before speeds), takes transitions and poses the curved children: a state that
+    // does not loop runs backwards at a negative speed and stops at its start.
     void Step(float dt);
 
     void Awake() override;
@@ -76,6 +77,10 @@ private:
     void FireEvents(int state, float from, float to);
     void Call(const AnimationEventDef& event);
     float StateSpeed(int state) const;
+    void Advance(float dt);
+    // Sets the transforms the current state's curves name, blended toward the next state's while in a transition.
+    void ApplyCurves();
+    float ClipFraction(int state, float time) const;
 
     RenderSystem* system = nullptr;
     std::map<std::string, Value> values;

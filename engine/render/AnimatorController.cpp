@@ -23,6 +23,19 @@ AERO_RECORD(Engine::AnimationEventDef, "Engine.AnimationEventDef") {
     t.Field("stringParameter", &AnimationEventDef::stringParameter);
 }
 
+AERO_ENUM(AnimationCurveProperty, {{"localRotation", 0}, {"localPosition", 1}});
+
+AERO_RECORD(Engine::AnimationKeyDef, "Engine.AnimationKeyDef") {
+    t.Field("time", &AnimationKeyDef::time);
+    t.Field("value", &AnimationKeyDef::value);
+}
+
+AERO_RECORD(Engine::AnimationCurveDef, "Engine.AnimationCurveDef") {
+    t.Field("path", &AnimationCurveDef::path);
+    t.Field("property", &AnimationCurveDef::property);
+    t.Field("keys", &AnimationCurveDef::keys);
+}
+
 AERO_RECORD(Engine::AnimatorStateDef, "Engine.AnimatorStateDef") {
     t.Field("name", &AnimatorStateDef::name);
     t.Field("length", &AnimatorStateDef::length);
@@ -30,6 +43,7 @@ AERO_RECORD(Engine::AnimatorStateDef, "Engine.AnimatorStateDef") {
     t.Field("speedParameter", &AnimatorStateDef::speedParameter);
     t.Field("loop", &AnimatorStateDef::loop);
     t.Field("events", &AnimatorStateDef::events);
+    t.Field("curves", &AnimatorStateDef::curves);
 }
 
 AERO_RECORD(Engine::AnimatorConditionDef, "Engine.AnimatorConditionDef") {
@@ -53,6 +67,19 @@ AERO_TYPE(Engine::AnimatorController, "Engine.AnimatorController", Engine::Asset
     t.Field("states", &AnimatorController::states);
     t.Field("transitions", &AnimatorController::transitions);
     t.Field("defaultState", &AnimatorController::defaultState);
+}
+
+Vector3 AnimationCurveDef::Sample(float t) const {
+    if (keys.empty()) return Vector3();
+    if (!(t > keys.front().time)) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const AnimationKeyDef& a = keys[i - 1];
+        const AnimationKeyDef& b = keys[i];
+        if (t >= b.time) continue;
+        const float span = b.time - a.time;
+        return span > 0 ? Vector3::LerpUnclamped(a.value, b.value, (t - a.time) / span) : b.value;
+    }
+    return keys.back().value;
 }
 
 int AnimatorController::StateIndex(const std::string& name) const {

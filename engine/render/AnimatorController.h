@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 
@@ -27,6 +28,24 @@ struct AnimationEventDef {
     std::string stringParameter;
 };
 
+enum class AnimationCurveProperty { LocalRotation, LocalPosition };
+
+// One key of a transform curve: at `time` (normalised, 0 to 1) the property has `value` (Euler degrees for
+// a rotation).
+struct AnimationKeyDef {
+    float time = 0;
+    Vector3 value;
+};
+
+// A transform curve of a state's clip: a property of the child at `path` below the animated object (empty:
+// the object itself), keys joined linearly, the end values held outside them.
+struct AnimationCurveDef {
+    std::string path;
+    AnimationCurveProperty property = AnimationCurveProperty::LocalRotation;
+    std::vector<AnimationKeyDef> keys;
+    Vector3 Sample(float normalizedTime) const;
+};
+
 struct AnimatorStateDef {
     std::string name;
     float length = 1;  // seconds of the state's clip
@@ -35,6 +54,7 @@ struct AnimatorStateDef {
     std::string speedParameter;
     bool loop = false;
     std::vector<AnimationEventDef> events;
+    std::vector<AnimationCurveDef> curves;
 };
 
 struct AnimatorConditionDef {

@@ -198,6 +198,85 @@ TEST_F(AnimatorTest, EventsCallOperationsOfTheAnimatedObjectAsTheClipPassesThem)
     EXPECT_EQ(counter->feet.size(), 12u);
 }
 
+// "Fold" (2 s, not looping) turns "Leg" from 0 to 90 degrees about x, keyed at 0, 0.5 and 1, moves
+// "Leg/Foot" down a metre and names a child that is not there; "Stowed" holds the leg at 90 and is
+// cross-faded to over 2 s by the bool "Stow".
+const char* kFold = R"({"type": "Engine.AnimatorController", "fields": {
+  "parameters": [{"name": "Rate", "type": "float", "defaultFloat": 1}, {"name": "Stow", "type": "bool"}],
+  "states": [{"name": "Fold", "length": 2, "speedParameter": "Rate", "curves": [
+               {"path": "Leg", "property": "localRotation", "keys": [{"time": 0, "value": [0, 0, 0]},
+                 {"time": 0.5, "value": [45, 0, 0]}, {"time": 1, "value": [90, 0, 0]}]},
+               {"path": "Leg/Foot", "property": "localPosition", "keys": [{"time": 0, "value": [0, 0, 0]},
+                 {"time": 1, "value": [0, -1, 0]}]},
+               {"path": "Ghost", "keys": [{"time": 0, "value": [10, 0, 0]}]}]},
+             {"name": "Stowed", "length": 1, "loop": true, "curves": [
+               {"path": "Leg", "keys": [{"time": 0, "value": [90, 0, 0]}]}]}],
+  "transitions": [{"from": "Fold", "to": "Stowed", "duration": 2, "conditions": [{"parameter": "Stow", "mode": "if"}]}]}})";
+
+struct AnimatorCurveTest : AnimatorTest {
+    Transform* leg = nullptr;
+    Transform* foot = nullptr;
+    std::shared_ptr<CapturingLogSink> sink = std::make_shared<CapturingLogSink>();
+    Log::SinkHandle handle{sink};
+
+    void SetUp() override {
+        AnimatorTest::SetUp();
+        std::vector<std::string> errors;
+        auto asset = rt.loader().BuildAsset(JsonValue::parse(kFold), "fold.json", errors);
+        ASSERT_TRUE(asset) << (errors.empty() ? "" : errors.front());
+        animator->controller = static_cast<AnimatorController*>(rt.assets().Add("assets/fold.json", std::move(asset)));
+        leg = rt.CreateGameObject("Leg")->transform();
+        leg->SetParent(animator->transform(), false);
+        foot = rt.CreateGameObject("Foot")->transform();
+        foot->SetParent(leg, false);
+    }
+    float LegAngle() const { return Quaternion::Angle(leg->localRotation(), Quaternion::Identity()); }
+};
+
+TEST_F(AnimatorCurveTest, CurvesAreSampledAtTheStatesTimeAndHoldTheirEnds) {
+    struct Case {
+        float seconds;  // total time played
+        float angle;
+        float footY;
+    };
+    const Case cases[] = {{0, 0, 0}, {0.5f, 22.5f, -0.25f}, {1, 45, -0.5f}, {2, 90, -1}, {3, 90, -1}};
+    float played = 0;
+    for (const Case& c : cases) {
+        animator->Step(c.seconds - played);
+        played = c.seconds;
+        EXPECT_NEAR(LegAngle(), c.angle, 0.01f) << "at " << c.seconds << " s";
+        EXPECT_NEAR(foot->localPosition().y, c.footY, 1e-4f) << "at " << c.seconds << " s";
+    }
+    // The missing child is reported once, by its path, and harms nothing else.
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(sink->Contains(LogLevel::Warning, "'Ghost'"));
+}
+
+TEST_F(AnimatorCurveTest, ANegativeSpeedPlaysBackwardsAndStopsAtTheStart) {
+    animator->Step(2);
+    animator->SetFloat("Rate", -1);
+    animator->Step(0.5f);
+    EXPECT_NEAR(LegAngle(), 67.5f, 0.01f);
+    animator->Step(5);
+    EXPECT_NEAR(LegAngle(), 0, 0.01f);
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0);
+    // Stopped at the start, not below it: playing forward again folds from there.
+    animator->SetFloat("Rate", 1);
+    animator->Step(1);
+    EXPECT_NEAR(LegAngle(), 45, 0.01f);
+}
+
+TEST_F(AnimatorCurveTest, ATransitionCrossFadesThePoses) {
+    animator->SetBool("Stow", true);
+    animator->Step(0);  // enters the 2 s transition with the leg at 0
+    animator->Step(1);  // "Fold" at 45 degrees, half way to "Stowed"'s 90
+    EXPECT_TRUE(animator->IsInTransition());
+    EXPECT_NEAR(LegAngle(), (45.0f + 90) / 2, 0.01f);
+    animator->Step(1.5f);
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_NEAR(LegAngle(), 90, 0.01f);
+}
+
 }  // namespace
 
 AERO_TYPE(StepCounter, "Tests.Render.StepCounter", Engine::Component) {

@@ -8,6 +8,7 @@
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/WheelCollider.h"
@@ -165,6 +166,36 @@ TEST_F(CatalogueAircraft, TheWaterAircraftScoopsDropsAndKnowsItsWaterPose) {
         EXPECT_EQ(root->GetComponent<AircraftInput>()->aircraftAnimController.Get(), gear);
     }
     EXPECT_GE(found, 1);
+}
+
+TEST_F(CatalogueAircraft, TheWaterBombersGearLegsFoldUpWhenRetractedAndDownWhenLowered) {
+    rt.CreateScene("gear");
+    auto* tpl = rt.assets().Load<Engine::Template>("templates/Water Bomber.json");
+    ASSERT_NE(tpl, nullptr);
+    GameObject* plane = rt.Instantiate(tpl->root());
+    ASSERT_NE(plane, nullptr);
+    auto* gear = plane->GetComponentInChildren<AircraftAnimController>(true);
+    ASSERT_NE(gear, nullptr);
+    Engine::Transform* leg = plane->transform()->Find("Left Gear Leg");
+    Engine::Transform* tyre = plane->transform()->Find("Left Gear Leg/Left Wheel Tyre");
+    ASSERT_NE(leg, nullptr);
+    ASSERT_NE(tyre, nullptr);
+    auto folded = [&] { return Engine::Quaternion::Angle(leg->localRotation(), Engine::Quaternion::Identity()); };
+    rt.Step();
+    EXPECT_NEAR(folded(), 0, 0.01f);
+    const float lowY = (plane->transform()->InverseTransformPoint(tyre->position())).y;
+
+    gear->CloseGears();
+    rt.StepSeconds(1.2);
+    EXPECT_NEAR(folded(), 45, 2) << "half way through the fold";
+    rt.StepSeconds(1.5);
+    EXPECT_NEAR(folded(), 90, 0.01f);
+    EXPECT_GT(plane->transform()->InverseTransformPoint(tyre->position()).y, lowY + 0.8f) << "the wheel is up";
+
+    gear->OpenGears();
+    rt.StepSeconds(2.7);
+    EXPECT_NEAR(folded(), 0, 0.01f);
+    EXPECT_NEAR(plane->transform()->InverseTransformPoint(tyre->position()).y, lowY, 1e-3f);
 }
 
 }  // namespace
