@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/CopySuffix.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -251,7 +252,7 @@ GameObject* ObjectLifecycle::Instantiate(const GameObject* original, Transform* 
         return nullptr;
     }
     GameObject* copy = CopyTree(original, runtime.storageScene());
-    copy->SetName(original->GetName() + " (copy)");
+    copy->SetName(original->GetName() + std::string(CopySuffix));
     Vector3 pos = original->transform()->position();
     Quaternion rot = original->transform()->rotation();
     Scene* target = parent != nullptr ? parent->gameObject()->scene() : runtime.activeScene();
@@ -273,7 +274,7 @@ GameObject* ObjectLifecycle::Instantiate(const GameObject* original, const Vecto
         return nullptr;
     }
     GameObject* copy = CopyTree(original, runtime.storageScene());
-    copy->SetName(original->GetName() + " (copy)");
+    copy->SetName(original->GetName() + std::string(CopySuffix));
     Scene* target = parent != nullptr ? parent->gameObject()->scene() : runtime.activeScene();
     if (target == nullptr) target = runtime.survivorScene();
     MoveToScene(copy, target);

@@ -276,4 +276,40 @@ TEST_F(LifecycleTest, AnExceptionEscapingAHookIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(a->IsAlive());
 }
 
+// Reparenting under an object of another scene moves the whole subtree into that scene, so the object
+// lives and dies with its new scene; objects created at run time belong to the active scene.
+TEST_F(LifecycleTest, ReparentingMovesTheSubtreeToTheNewParentsScene) {
+    Scene* planes = rt->CreateScene("planes");
+    Scene* mission = rt->CreateScene("mission");
+    GameObject* hangar = rt->CreateGameObject("Hangar", planes);
+    GameObject* root = rt->CreateGameObject("Mission Root", mission);
+    ASSERT_EQ(rt->activeScene(), planes);
+    Recorder* aircraft = Add("Aircraft");
+    Recorder* wing = Add("Wing", aircraft->gameObject());
+    EXPECT_EQ(aircraft->gameObject()->scene(), planes);
+
+    aircraft->transform()->SetParent(root->transform());
+    EXPECT_EQ(aircraft->gameObject()->scene(), mission);
+    EXPECT_EQ(wing->gameObject()->scene(), mission);
+    aircraft->transform()->SetParent(hangar->transform());
+    EXPECT_EQ(wing->gameObject()->scene(), planes);
+
+    // Moved out before its old scene goes: it survives the unload.
+    aircraft->transform()->SetParent(root->transform());
+    aircraft->transform()->SetParent(hangar->transform());
+    rt->UnloadSceneAsync(mission);
+    rt->Step(Tick);
+    Ref<Recorder> survivor(aircraft);
+    EXPECT_TRUE(survivor);
+    EXPECT_EQ(survivor->gameObject()->scene(), planes);
+
+    // Moved in: it goes with the scene.
+    Scene* next = rt->CreateScene("next mission");
+    GameObject* nextRoot = rt->CreateGameObject("Next Root", next);
+    survivor->transform()->SetParent(nextRoot->transform());
+    rt->UnloadSceneAsync(next);
+    rt->Step(Tick);
+    EXPECT_FALSE(survivor);
+}
+
 }  // namespace

@@ -181,4 +181,27 @@ TEST_F(RoutineTest, DelayedCalls) {
     }
 }
 
+// Routines due in the same frame resume in the order they were started, whoever owns them and however
+// long each waited; a deactivated owner's routine is gone and does not come back on reactivation.
+TEST_F(RoutineTest, RoutinesDueInOneFrameResumeInStartOrder) {
+    Runner* a = Add<Runner>("A");
+    Runner* b = Add<Runner>("B");
+    Runner* c = Add<Runner>("C");
+    // Quarter-second frames keep every due time exact.
+    constexpr double Quarter = 0.25;
+    rt->Step(Quarter);
+    b->StartCoroutine(b->NoteAfter(WaitForSeconds(1.0f), "first"));
+    rt->StepFrames(2, Quarter);
+    a->StartCoroutine(a->NoteAfter(WaitForSeconds(0.5f), "second"));
+    c->StartCoroutine(c->NoteAfter(WaitForSeconds(0.5f), "gone"));
+    b->StartCoroutine(b->NoteAfter(WaitForSeconds(0.5f), "third"));
+    c->gameObject()->SetActive(false);
+    c->gameObject()->SetActive(true);
+    journal.lines.clear();
+    rt->StepFrames(1, Quarter);
+    EXPECT_TRUE(Calls().empty());
+    rt->StepFrames(1, Quarter);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"B.first", "A.second", "B.third"}));
+}
+
 }  // namespace
