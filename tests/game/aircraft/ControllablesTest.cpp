@@ -10,6 +10,7 @@
 #include "game/missions/MissionData.h"
 #include "game/missions/MissionInterface.h"
 #include "game/ui/ButtonEvents.h"
+#include "tests/support/IdleMission.h"
 
 using namespace Engine;
 using Game::Control::AircraftInput;
@@ -203,7 +204,7 @@ TEST_F(ControllablesTest, TutorialPointersAfterThirtySecondsWithoutFlyingAndNone
     EXPECT_EQ(shown(), "E--");
     Game::Core::MissionData second;
     second._id = 2;
-    auto* mission = rt.CreateGameObject("Mission", scene)->AddComponent<Game::Systems::Missions::Mission>();
+    auto* mission = rt.CreateGameObject("Mission", scene)->AddComponent<TestSupport::IdleMission>();
     mission->missionData = &second;
     rt.Step();
     EXPECT_EQ(shown(), "E--");

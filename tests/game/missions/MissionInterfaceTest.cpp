@@ -17,6 +17,7 @@
 #include "game/missions/MissionUIMarker.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/player/PlayerLocationManager.h"
+#include "tests/support/IdleMission.h"
 #include "tests/support/ProjectFolder.h"
 
 using Game::UI::MissionInterface;
@@ -39,8 +40,8 @@ struct MissionInterfaceTest : ::testing::Test {
             {"index": 5, "name": "Mission 1", "path": "mission1.json"}]})");
         project.Write("menu.json",
                       R"({"objects": [{"name": "Level", "components": [{"type": "Foundation.LevelManager"}]}]})");
-        project.Write("mission1.json",
-                      R"({"objects": [{"name": "Mission Root", "components": [{"type": "Game.Systems.Missions.Mission"}]}]})");
+        project.Write("mission1.json", std::string(R"({"objects": [{"name": "Mission Root", "components": [{"type": ")") +
+                                           TestSupport::IdleMission::TypeName() + R"("}]}]})");
         rt = project.Start();
         rt->Step();
         level = Foundation::LevelManager::Instance();

@@ -14,6 +14,7 @@
 #include "game/player/PlayerLocationManager.h"
 #include "game/player/WorldPositionTeleporter.h"
 #include "game/ui/GeneralInterface.h"
+#include "tests/support/IdleMission.h"
 
 using namespace Engine;
 using Game::Systems::PlayerLocationManager;
@@ -229,7 +230,7 @@ TEST_F(TeleportTest, TeleportWhileFlyingLeavesTheAircraftAndStandsBesideTheMarke
 TEST_F(TeleportTest, SkipGoesToTheMarkerAfterTheRunningMissionAndNotPast20) {
     auto data = std::make_unique<Game::Core::MissionData>();
     data->_id = 5;
-    rt->CreateGameObject("Mission 5")->AddComponent<Game::Systems::Missions::Mission>();
+    rt->CreateGameObject("Mission 5")->AddComponent<TestSupport::IdleMission>();
     manager->SkipCurrentMission();
     EXPECT_NEAR(Feet().z, 0, 1e-3f) << "no record of a started mission";
     Game::Systems::Missions::Mission::currentMissionData() = data.get();

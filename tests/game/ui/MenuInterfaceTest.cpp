@@ -25,6 +25,7 @@
 #include "game/missions/Mission.h"
 #include "game/missions/MissionInterface.h"
 #include "game/ui/MenuInterface.h"
+#include "tests/support/IdleMission.h"
 #include "tests/support/ProjectFolder.h"
 #include "tests/support/ReadyAnalytics.h"
 
@@ -324,7 +325,7 @@ TEST_F(MenuInterfaceTest, GoHomeThenPlayAgain) {
     BuildMenu();
     StartChain();
     PlayUntilReady();
-    auto* mission = rt->CreateGameObject("Mission")->AddComponent<Game::Systems::Missions::Mission>();
+    auto* mission = rt->CreateGameObject("Mission")->AddComponent<TestSupport::IdleMission>();
     missionScreen->isInMission = true;
     Engine::GameObject* pilot = rt->CreateGameObject("Pilot");
     pilot->SetTag("Player");
