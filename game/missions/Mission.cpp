@@ -468,7 +468,7 @@ void Mission::ReplayMission() {
     }
     if (level == nullptr) return;
     Engine::GameObject* environment = Engine::GameObject::Find("S_Environment");
-    Engine::GameObject* copy = Engine::Instantiate(found, data->playerPosition() + Game::Core::WorldPositionTeleporter::offset(),
+    Engine::GameObject* copy = Engine::Instantiate(found, Game::Systems::WorldPositionTeleporter::RunningPosition(data->playerPosition()),
                                                    Engine::Quaternion::Euler(data->playerRotation()),
                                                    environment != nullptr ? environment->transform() : nullptr);
     globals->missionAircraft = copy->GetComponent<Game::Control::AircraftInput>();

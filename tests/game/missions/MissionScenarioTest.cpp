@@ -168,7 +168,7 @@ protected:
         screen->ingameState = MissionInterface::INGAME_STATE::MISSION;
         globals->missionAircraft = aircraft;
         level->StartMission(record);
-        Controlled()->transform()->SetPositionAndRotation(StartPose + Game::Core::WorldPositionTeleporter::offset(),
+        Controlled()->transform()->SetPositionAndRotation(StartPose + Game::Systems::WorldPositionTeleporter::offset(),
                                                           Engine::Quaternion::Identity());
         ASSERT_TRUE(rt->StepUntil([this] { return Mission() != nullptr && Mission()->initiations == 1; }, 10));
     }
@@ -335,7 +335,6 @@ TEST_F(MissionScenarioTest, AnExplosionFailsTheMissionAndRetryStartsItAgain) {
     EXPECT_TRUE(Shown(screen->missionFailed));
     ASSERT_TRUE(rt->StepUntil([] { return Pilot() != nullptr; }, 300)) << "a new pilot";
 
-    Game::Core::WorldPositionTeleporter::offset() = {2, 0, -3};
     screen->retry->Press();
     ASSERT_TRUE(rt->StepUntil([&] { return !first && Mission() != nullptr && Mission()->initiations == 1; }, 60));
     FixtureMission* second = Mission();
@@ -343,7 +342,10 @@ TEST_F(MissionScenarioTest, AnExplosionFailsTheMissionAndRetryStartsItAgain) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->gameObject()->GetName(), "Cessna 172 (copy)");
     EXPECT_EQ(copy->transform()->parent(), second->transform());
-    EXPECT_LT(Engine::Vector3::Distance(copy->transform()->position(), StartPose + Engine::Vector3{2, 0, -3}), 0.5f);
+    // Record poses are true positions: the copy stands where the record says in the running world.
+    EXPECT_LT(Engine::Vector3::Distance(copy->transform()->position(),
+                                        Game::Systems::WorldPositionTeleporter::RunningPosition(StartPose)),
+              0.5f);
     EXPECT_EQ(second->dialogIndex, -1);
     EXPECT_FALSE(second->finished) << Label(screen->failureReason);
     EXPECT_TRUE(screen->isInMission);
