@@ -129,9 +129,14 @@ struct World {
     }
 };
 
-World& Shared() {
-    static World world;
+// Ended before main returns, while the engine's own statics still stand.
+std::unique_ptr<World>& SharedSlot() {
+    static std::unique_ptr<World> world;
     return world;
+}
+World& Shared() {
+    if (!SharedSlot()) SharedSlot() = std::make_unique<World>();
+    return *SharedSlot();
 }
 
 using Clock = std::chrono::steady_clock;
@@ -224,7 +229,7 @@ AERO_TYPE(BenchMission, "Bench.BenchMission", Game::Systems::Missions::Mission) 
 
 int main(int argc, char** argv) {
     Engine::Log::SetStderrEnabled(false);
-    return RunAndPrintRatios(argc, argv,
+    int status = RunAndPrintRatios(argc, argv,
                              {{"StartMission to first frame vs raw scene swap", "StartMissionToFirstFrame",
                                "RawMissionSceneSwap"},
                               {"end sequence reload vs raw reload", "EndSequenceReload", "RawWorldScenesReload"}},
@@ -232,4 +237,6 @@ int main(int argc, char** argv) {
                                  std::printf("over the authored content, headless, 1/60 s frames; frames are the "
                                              "counter of each benchmark\n");
                              });
+    SharedSlot().reset();
+    return status;
 }
