@@ -17,7 +17,13 @@ Engine::Event<bool>& ControlTower::OnToggle() { return Engine::RuntimeStatic<Eng
 void ControlTower::Start() {
     source.Reset(GetComponent<Engine::AudioSource>());
     if (source && !clips.empty()) source->SetClip(clips.front().Get());
-    // The cockpit lives in the core scene and cannot name a tower of another scene: the tower listens instead.
+    BindCockpit();
+}
+
+void ControlTower::BindCockpit() {
+    // The cockpit lives in the core scene, which may load after the tower's scene or be loaded again, and
+    // cannot name a tower of another scene: the tower listens to whichever cockpit is there.
+    if (cockpitToggle) return;
     auto* cockpit = Game::UI::AircraftControlInterface::FindInstance();
     if (Engine::Toggle* toggle = cockpit != nullptr ? cockpit->ctrlTower() : nullptr) {
         cockpitToggle.Reset(toggle);
@@ -31,6 +37,7 @@ void ControlTower::OnDestroy() {
 }
 
 void ControlTower::Update() {
+    BindCockpit();
     Engine::AudioSource* s = source.Get();
     if (s == nullptr || clips.empty() || s->isPlaying()) return;
     index = (index + 1) % static_cast<int>(clips.size());

@@ -31,6 +31,8 @@ public:
     Engine::Ref<Engine::AudioSource> source;
 
 private:
+    void BindCockpit();
+
     Engine::Ref<Engine::Toggle> cockpitToggle;
     Engine::EventToken cockpitToken = 0;
 };

@@ -108,13 +108,15 @@ TEST_F(SystemsTest, ControlTowerStartsOnTheSecondClipWrapsAndMutesOnToggle) {
 }
 
 TEST_F(SystemsTest, TheCockpitsTowerToggleReachesTheRadioWhileTheTowerLives) {
+    // The tower's scene loads before the cockpit's.
+    Engine::GameObject* tower = rt.CreateGameObject("Tower", scene);
+    Engine::AudioSource* source = Source(tower, nullptr);
+    tower->AddComponent<ControlTower>();
+    rt.Step();
     auto* cockpit = rt.CreateGameObject("Cockpit", scene)->AddComponent<Game::UI::AircraftControlInterface>();
     auto* toggle = rt.CreateGameObject("Control Tower", scene)->AddComponent<Engine::Toggle>();
     toggle->SetIsOnWithoutNotify(true);
     cockpit->_ctrlTower = toggle;
-    Engine::GameObject* tower = rt.CreateGameObject("Tower", scene);
-    Engine::AudioSource* source = Source(tower, nullptr);
-    tower->AddComponent<ControlTower>();
     std::vector<bool> heard;
     ControlTower::OnToggle().Subscribe(nullptr, [&](bool t) { heard.push_back(t); });
     rt.Step();
