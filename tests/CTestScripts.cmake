@@ -82,3 +82,9 @@ add_test(NAME screenshot.minimap
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/minimap.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/minimap)
 set_tests_properties(screenshot.minimap PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# Mission 1 in a window: the engine pointer over the cockpit and the finish screen with three stars.
+add_test(NAME screenshot.mission-1
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/mission-1.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/mission-1)
+set_tests_properties(screenshot.mission-1 PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Mission 1 in a window: the engine pointer over the cockpit, and the finish screen with three stars.
+set -euo pipefail
+aerodrome=$1
+probe=$2
+out=$3
+
+source "$(dirname "$0")/window-run.sh"
+"$aerodrome" --data-dir "$out/pointer-data" --script "$here/mission-1-pointer.script" --screenshot "$out/mission-1-pointer.png"
+# Bottom-left origin: the pointer beside the engine switch.
+"$probe" "$out/mission-1-pointer.png" 120,120=#FFD23F~8
+"$aerodrome" --data-dir "$out/finish-data" --script "$here/mission-1-finish.script" --screenshot "$out/mission-1-finish.png"
+# The second and third star icons lit on the finish card.
+"$probe" "$out/mission-1-finish.png" 580,290=#FFD23F~8 700,290=#FFD23F~8
