@@ -650,7 +650,9 @@ ScriptRunner::Step ScriptRunner::Steer(Command& c, int limit) {
     const float bank = std::asin(std::clamp(-t->right().y, -1.0f, 1.0f));
     // The flight path from the last frame's move (the nose at first), against the line to the target.
     Vector3 path = forward;
-    if (c.hasLastPosition && (at - c.lastPosition).Magnitude() > 1e-3f) path = (at - c.lastPosition).Normalized();
+    // A move of more than 50 in one frame is the world shifting under the object, not its flight.
+    const float moved = c.hasLastPosition ? (at - c.lastPosition).Magnitude() : 0;
+    if (moved > 1e-3f && moved < 50) path = (at - c.lastPosition).Normalized();
     c.lastPosition = at;
     c.hasLastPosition = true;
     const float horizontal = std::sqrt(to.x * to.x + to.z * to.z);
