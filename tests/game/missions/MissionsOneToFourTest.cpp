@@ -100,7 +100,7 @@ protected:
         globals->missionAircraft = aircraft;
         Foundation::LevelManager::FindInstance()->StartMission(record);
         Controlled()->transform()->SetPositionAndRotation(
-            record->playerPosition() + Game::Core::WorldPositionTeleporter::offset(), Engine::Quaternion::Identity());
+            record->playerPosition() + Game::Systems::WorldPositionTeleporter::offset(), Engine::Quaternion::Identity());
         EXPECT_TRUE(rt->StepUntil([] { return Engine::FindObjectOfType<M>() != nullptr; }, 10));
         rt->Step();
         return Engine::FindObjectOfType<M>();
