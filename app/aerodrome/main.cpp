@@ -231,9 +231,11 @@ int main(int argc, char** argv) {
             }
         }
         runtimeHolder->LoadScene(firstScene);
-        const double frameTime = 1.0 / 60.0;
+        // Headless frames last 1/60 s unless the device profile says how slow the device is.
+        const double headlessFrameTime = profile && profile->frameTime ? *profile->frameTime : 1.0 / 60.0;
         auto last = std::chrono::steady_clock::now();
         for (long frame = 0; args.frames < 0 || frame < args.frames; ++frame) {
+            const double frameTime = window ? window->FrameInterval() : headlessFrameTime;
             double dt = frameTime;
             if (window && !window->PumpEvents()) break;
             // A window runs on the wall clock; headless frames are virtual unless --realtime.

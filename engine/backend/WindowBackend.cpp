@@ -72,6 +72,8 @@ struct WindowBackend::State {
     std::unique_ptr<SdlInputFeed> input;
     int drawableWidth = 0, drawableHeight = 0;
     int logicalWidth = 0, logicalHeight = 0;
+    // The swap interval last given to the context: the clock's vertical sync count is followed from it.
+    int appliedSyncCount = 0;
     bool quit = false;
     std::string description;
 };
@@ -135,7 +137,10 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(Runtime& runtime, const Win
         return nullptr;
     }
     SDL_GL_MakeCurrent(state->window, state->context);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    // The window's option is where the game's own setting starts from.
+    runtime.clock().SetVSyncCount(options.vsync ? 1 : 0);
+    state->appliedSyncCount = runtime.clock().vSyncCount();
+    SDL_GL_SetSwapInterval(state->appliedSyncCount);
     auto text = [](GLenum what) {
         const GLubyte* s = glGetString(what);
         return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : std::string();
@@ -198,7 +203,16 @@ bool WindowBackend::PumpEvents() {
 
 void WindowBackend::Present() {
     state->renderer->Blit(state->drawableWidth, state->drawableHeight);
+    const int sync = state->runtime.clock().vSyncCount();
+    if (sync != state->appliedSyncCount && SDL_GL_SetSwapInterval(sync) == 0) state->appliedSyncCount = sync;
     SDL_GL_SwapWindow(state->window);
+}
+
+double WindowBackend::FrameInterval() const {
+    const Clock& clock = state->runtime.clock();
+    // With vertical sync the display sets the pace; otherwise the target frame rate when there is one.
+    if (clock.vSyncCount() > 0 || clock.targetFrameRate() <= 0) return DefaultFrameInterval;
+    return 1.0 / clock.targetFrameRate();
 }
 
 bool WindowBackend::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) {
@@ -257,6 +271,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(Runtime&, const WindowOptio
 }
 bool WindowBackend::PumpEvents() { return false; }
 void WindowBackend::Present() {}
+double WindowBackend::FrameInterval() const { return DefaultFrameInterval; }
 bool WindowBackend::SaveScreenshot(const std::string&, std::string& error) {
     error = "no window";
     return false;

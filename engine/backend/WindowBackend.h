@@ -23,8 +23,12 @@ public:
 
     // Feeds pending window events to the input module; false once the window was asked to close.
     bool PumpEvents();
-    // Shows the last rendered frame.
+    static constexpr double DefaultFrameInterval = 1.0 / 60.0;
+
+    // Shows the last rendered frame, switching vertical sync first when the game changed it.
     void Present();
+    // Seconds a frame should take: the game's target frame rate while vertical sync is off, else 1/60.
+    double FrameInterval() const;
     // The last rendered frame as a PNG file.
     bool SaveScreenshot(const std::string& path, std::string& error);
     // The last rendered frame, RGBA, top row first.

@@ -65,6 +65,14 @@ void Time::SetTimeScale(float value) {
     if (Clock* c = CurrentClock()) c->SetTimeScale(value);
 }
 int64_t Time::frameCount() { return CurrentClock() ? CurrentClock()->frameCount() : 0; }
+int Time::targetFrameRate() { return CurrentClock() ? CurrentClock()->targetFrameRate() : -1; }
+void Time::SetTargetFrameRate(int value) {
+    if (Clock* c = CurrentClock()) c->SetTargetFrameRate(value);
+}
+int Time::vSyncCount() { return CurrentClock() ? CurrentClock()->vSyncCount() : 1; }
+void Time::SetVSyncCount(int value) {
+    if (Clock* c = CurrentClock()) c->SetVSyncCount(value);
+}
 double Time::UtcNow() {
     using namespace std::chrono;
     return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();

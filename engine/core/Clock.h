@@ -33,6 +33,12 @@ public:
     void SetTimeScale(float value) { scale = value >= 0 ? value : 0; }
     int64_t frameCount() const { return frames; }
     bool InFixedStep() const { return inFixedStep; }
+    // Frame pacing a window honours: frames per second (0 or less: the platform's default) and swap
+    // intervals per frame (0: no vertical sync). Headless runs are never capped.
+    int targetFrameRate() const { return frameRateTarget; }
+    void SetTargetFrameRate(int value) { frameRateTarget = value; }
+    int vSyncCount() const { return syncCount; }
+    void SetVSyncCount(int value) { syncCount = value < 0 ? 0 : value; }
 
 private:
     float frameDelta = 0;
@@ -45,6 +51,8 @@ private:
     double firstSceneTime = 0;
     float fixedDelta = 0.02f;
     float scale = 1;
+    int frameRateTarget = -1;
+    int syncCount = 1;
     int64_t frames = 0;
     bool inFixedStep = false;
 };
@@ -63,6 +71,10 @@ struct Time {
     static float timeScale();
     static void SetTimeScale(float value);
     static int64_t frameCount();
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int value);
+    static int vSyncCount();
+    static void SetVSyncCount(int value);
     // Seconds since the Unix epoch, UTC (the one wall-clock read, made by the runtime's clock source).
     static double UtcNow();
 };

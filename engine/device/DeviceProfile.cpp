@@ -45,6 +45,13 @@ public:
         out = static_cast<float>(v->get<double>());
     }
 
+    void Seconds(const char* key, std::optional<double>& out) {
+        const JsonValue* v = Take(key);
+        if (!v) return;
+        if (!v->is_number() || !(v->get<double>() > 0)) return Fail(key, "a number of seconds above 0");
+        out = v->get<double>();
+    }
+
     void Area(const char* key, std::optional<Rect>& out) {
         const JsonValue* v = Take(key);
         if (!v) return;
@@ -172,6 +179,7 @@ DeviceProfileResult DeviceProfile::FromJson(const JsonValue& json, const std::st
     r.Name("reachability", profile.reachability, &ReachabilityFromName, "\"wifi\", \"carrier\" or \"none\"");
     r.Int("apiLevel", profile.apiLevel);
     r.Bool("isDevelopmentRun", profile.isDevelopmentRun);
+    r.Seconds("frameTime", profile.frameTime);
     r.Object("consent", profile.consent);
     r.Object("ads", profile.ads);
     r.Object("network", profile.network);

@@ -38,6 +38,8 @@ public:
     std::optional<int> apiLevel;
     // A development build (the platforms' test settings apply, as in the editor).
     std::optional<bool> isDevelopmentRun;
+    // Headless runs: how long each frame lasts (a slow device's frame rate); 1/60 s when left out.
+    std::optional<double> frameTime;
     // Settings of the SDK stand-ins (objects read by sdk/consent, sdk/ads, sdk/bridge, sdk/firebase, sdk/review).
     std::optional<JsonValue> consent;
     std::optional<JsonValue> ads;

@@ -103,6 +103,23 @@ protected:
     int width = 0, height = 0;
 };
 
+TEST_F(WindowTest, FramesFollowTheTargetRateOnlyWithoutVerticalSync) {
+    // The window was opened without vertical sync: the game's setting starts from there.
+    EXPECT_EQ(rt->clock().vSyncCount(), 0);
+    struct Case {
+        int target;
+        int sync;
+        double interval;
+    };
+    const Case cases[] = {{120, 0, 1.0 / 120}, {30, 0, 1.0 / 30}, {-1, 0, 1.0 / 60}, {0, 0, 1.0 / 60}, {120, 1, 1.0 / 60}};
+    for (const Case& c : cases) {
+        rt->clock().SetTargetFrameRate(c.target);
+        rt->clock().SetVSyncCount(c.sync);
+        Frames(1);
+        EXPECT_DOUBLE_EQ(window->FrameInterval(), c.interval) << c.target << " " << c.sync;
+    }
+}
+
 TEST_F(WindowTest, SceneAndInterfaceRenderAtKnownPixels) {
     // Lit box front (normal -z): albedo #CC3333 x (equator ambient 0.30 + sun 0.557), fog factor 0.99.
     ExpectColour(640, 330, "#AF2D2D", 10, "box front face");

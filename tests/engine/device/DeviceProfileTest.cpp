@@ -17,7 +17,7 @@ TEST(DeviceProfile, ReadsEveryMember) {
         "gpuName": "Adreno (TM) 630", "graphicsTier": 2, "instancing": false, "cpuMhz": 1700, "memoryMb": 4096,
         "screenWidth": 2160, "screenHeight": 1080, "dpi": 443.5, "safeArea": {"x": 80, "y": 0, "w": 2000, "h": 1080},
         "locale": "de-DE", "reachability": "carrier", "apiLevel": 29,
-        "isDevelopmentRun": true
+        "isDevelopmentRun": true, "frameTime": 0.05
     })");
     ASSERT_TRUE(result.Ok()) << result.error;
     EXPECT_TRUE(result.warnings.empty());
@@ -43,6 +43,7 @@ TEST(DeviceProfile, ReadsEveryMember) {
     EXPECT_EQ(p.reachability, NetworkReachability::Carrier);
     EXPECT_EQ(p.apiLevel, 29);
     EXPECT_EQ(p.isDevelopmentRun, true);
+    EXPECT_EQ(p.frameTime, 0.05);
 }
 
 TEST(DeviceProfile, EmptyProfileLeavesEverythingUnset) {
@@ -51,7 +52,7 @@ TEST(DeviceProfile, EmptyProfileLeavesEverythingUnset) {
     const DeviceProfile& p = *result.profile;
     EXPECT_FALSE(p.platform || p.store || p.gpuName || p.graphicsTier || p.instancing || p.cpuMhz || p.memoryMb ||
                  p.screenWidth || p.dpi || p.safeArea || p.locale || p.reachability || p.apiLevel ||
-                 p.isDevelopmentRun);
+                 p.isDevelopmentRun || p.frameTime);
 }
 
 TEST(DeviceProfile, UnknownMembersAreWarnedAbout) {
@@ -86,6 +87,9 @@ TEST(DeviceProfile, WrongKindsAndNamesAreErrorsNamingTheMember) {
         {R"({"reachability": "lte"})", "reachability"},
         {R"({"isDevelopmentRun": "yes"})", "isDevelopmentRun"},
         {R"({"gpuName": null, "store": 5})", "store"},
+        {R"({"frameTime": 0})", "frameTime"},
+        {R"({"frameTime": -0.05})", "frameTime"},
+        {R"({"frameTime": "slow"})", "frameTime"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
