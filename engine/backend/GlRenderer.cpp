@@ -17,6 +17,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Terrain.h"
 #include "engine/render/TerrainPalette.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/UISystem.h"
@@ -90,6 +91,7 @@ uniform vec3 uGrass;
 uniform vec3 uRock;
 uniform vec3 uTerrainHeights;
 uniform vec3 uTerrainBands;
+uniform float uBasemapDistance;
 out vec4 fragColour;
 
 const float kShininess = 32.0;
@@ -123,7 +125,10 @@ float SunLight(vec3 n) {
 
 void main() {
     vec4 albedo = uColour * vColour * texture(uTexture, vUv);
-    if (uTerrain == 1) albedo.rgb = uColour.rgb * TerrainColour();
+    // Beyond the base-map distance the ground keeps only the colours blended at its samples.
+    if (uTerrain == 1)
+        albedo.rgb = uColour.rgb * (uBasemapDistance > 0.0 && distance(vWorld, uCameraPosition) > uBasemapDistance
+                                        ? vColour.rgb : TerrainColour());
     vec3 c = albedo.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
@@ -508,11 +513,16 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     glPolygonOffset(2.0f, 4.0f);
     shadow.Use();
     glUniformMatrix4fv(shadow.Uniform("uLightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    const Camera& viewer = *view->camera;
+    const Vector3 viewerForward = viewer.transform()->forward();
     for (MeshRenderer* r : system.renderers()) {
         if (!r->isActiveAndEnabled() || !CastsShadow(r)) continue;
         Mesh* mesh = r->mesh();
         if (mesh == nullptr || mesh->indices.empty()) continue;
         Bounds b = r->bounds();
+        // What the camera does not draw at its layer's distance casts no shadow either.
+        const int layer = r->gameObject()->layer();
+        if (viewer.CullMeasure(b.center, view->position, viewerForward) > viewer.CullDistanceOf(layer)) continue;
         float radius = b.extents.Magnitude();
         Vector3 p = inverse * (b.center - eye);
         if (std::fabs(p.x) > half + radius || std::fabs(p.y) > half + radius || p.z < -radius || p.z > reach + radius)
@@ -646,6 +656,10 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
             MeshRenderer* r = call.renderer;
             Mesh* mesh = r->mesh();
             if (mesh == nullptr || mesh->indices.empty()) continue;
+            MeshFilter* filter = r->GetComponent<MeshFilter>();
+            bool terrain = filter != nullptr && filter->primitive == PrimitiveType::Terrain && filter->mesh.Get() == mesh;
+            const Terrain* settings = terrain ? r->GetComponent<Terrain>() : nullptr;
+            if (settings != nullptr) mesh = filter->TerrainMeshAtStep(settings->SampleStep());
             GpuMesh* gpu = Upload(mesh);
             const Material* m = r->drawnMaterial();
             Colour c = r->colour * (m != nullptr ? m->colour : Colour::White());
@@ -653,9 +667,8 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
             glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textureCache.White());
             glUniform4f(lit.Uniform("uColour"), c.r, c.g, c.b, c.a);
             glUniform1i(lit.Uniform("uLit"), m != nullptr && (m->unlit || m->shader.rfind("Unlit", 0) == 0) ? 0 : 1);
-            const MeshFilter* filter = r->GetComponent<MeshFilter>();
-            bool terrain = filter != nullptr && filter->primitive == PrimitiveType::Terrain && filter->mesh.Get() == mesh;
             glUniform1i(lit.Uniform("uTerrain"), terrain ? 1 : 0);
+            glUniform1f(lit.Uniform("uBasemapDistance"), settings != nullptr ? settings->basemapDistance : 0.0f);
             if (terrain) {
                 const TerrainPalette& ground = filter->terrainPalette;
                 SetColour3(lit.Uniform("uSand"), ground.sand);

@@ -44,6 +44,11 @@ public:
 
     // The distance that applies to a layer (the far plane when unset or farther).
     float CullDistanceOf(int layer) const;
+    // How far a point is for the layer distances: from the camera position when culling spherically,
+    // else along the view direction (position and direction taken once for many points).
+    float CullMeasure(const Vector3& point, const Vector3& from, const Vector3& forward) const {
+        return layerCullSpherical ? Vector3::Distance(point, from) : Vector3::Dot(point - from, forward);
+    }
     void SetLayerCullDistances(const std::array<float, 32>& distances) { layerCullDistances = distances; }
 
     Rect pixelRect() const;

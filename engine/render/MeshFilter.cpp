@@ -64,6 +64,35 @@ Mesh* MeshFilter::sharedMesh() {
     return made;
 }
 
+Mesh* MeshFilter::TerrainMeshAtStep(int step) {
+    Mesh* full = sharedMesh();
+    if (step <= 1 || primitive != PrimitiveType::Terrain || full == nullptr || mesh.Get() != full) return full;
+    RenderSystem* system = RenderSystem::Current();
+    if (system == nullptr || terrainColumns < 2 || terrainRows < 2) return full;
+    // Only steps that land on the last row and column, so the samples stay evenly spaced.
+    while (step > 1 && ((terrainColumns - 1) % step != 0 || (terrainRows - 1) % step != 0)) step /= 2;
+    if (step <= 1) return full;
+    char key[96];
+    std::snprintf(key, sizeof key, "terrain %lld step %d", static_cast<long long>(InstanceId()), step);
+    return system->SharedMesh(key, [&] {
+        auto picks = [&](int count) {
+            std::vector<int> at;
+            for (int i = 0; i < count; i += step) at.push_back(i);
+            return at;
+        };
+        const std::vector<int> cols = picks(terrainColumns), rows = picks(terrainRows);
+        std::vector<float> heights;
+        heights.reserve(cols.size() * rows.size());
+        for (int r : rows)
+            for (int c : cols) {
+                size_t i = static_cast<size_t>(r * terrainColumns + c);
+                heights.push_back(i < terrainHeights.size() ? terrainHeights[i] : 0.0f);
+            }
+        return MeshFactory::HeightField(heights, static_cast<int>(cols.size()), static_cast<int>(rows.size()), size,
+                                        terrainPalette);
+    });
+}
+
 void MeshFilter::Awake() { sharedMesh(); }
 
 }  // namespace Engine

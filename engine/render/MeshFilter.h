@@ -33,6 +33,9 @@ public:
 
     // The mesh drawn (generating the primitive on first use).
     Mesh* sharedMesh();
+    // A terrain drawn from every `step`-th height sample (halved until it divides the grid evenly); the
+    // full mesh for step 1 or anything but a generated terrain.
+    Mesh* TerrainMeshAtStep(int step);
     void SetMesh(Mesh* value) { mesh.Reset(value); }
 
     void Awake() override;

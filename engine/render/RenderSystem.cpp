@@ -68,10 +68,6 @@ bool SphereInFrustum(const Plane planes[6], const Vector3& centre, float radius)
 
 bool LayerDrawn(const Camera& camera, int layer) { return camera.cullingMask.Contains(layer); }
 
-float ViewDistance(const Camera& camera, const Vector3& cameraPos, const Vector3& forward, const Vector3& point) {
-    return camera.layerCullSpherical ? Vector3::Distance(point, cameraPos) : Vector3::Dot(point - cameraPos, forward);
-}
-
 }  // namespace
 
 RenderSystem::RenderSystem(Runtime& runtime) : owner(runtime) {
@@ -270,7 +266,7 @@ void RenderSystem::RunCulling() {
 
         for (const Candidate& c : candidates) {
             if (!LayerDrawn(*camera, c.layer)) continue;
-            if (ViewDistance(*camera, view.position, forward, c.bounds.center) > camera->CullDistanceOf(c.layer)) continue;
+            if (camera->CullMeasure(c.bounds.center, view.position, forward) > camera->CullDistanceOf(c.layer)) continue;
             if (!SphereInFrustum(planes, c.bounds.center, c.radius)) continue;
             view.renderers.push_back(c.renderer);
             c.renderer->seenThisPass = true;
@@ -279,7 +275,7 @@ void RenderSystem::RunCulling() {
             if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;
             int layer = p->gameObject()->layer();
             if (!LayerDrawn(*camera, layer)) continue;
-            if (ViewDistance(*camera, view.position, forward, p->transform()->position()) > camera->CullDistanceOf(layer))
+            if (camera->CullMeasure(p->transform()->position(), view.position, forward) > camera->CullDistanceOf(layer))
                 continue;
             view.particles.push_back(p);
         }
