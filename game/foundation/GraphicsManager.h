@@ -10,7 +10,12 @@ public:
     int graphicsTier() const;
     // Stores the tier (the value truncated); once the scene chain runs, props follow the new tier.
     void SetGraphics(float value);
+    // The options slider and its label ("Low", "Medium", "High"; other tiers leave the label alone).
+    void UpdateUI(int value);
 
+    void Start() override;
+
+    // Cameras and terrains re-apply their settings from here.
     Engine::Event<> OnGraphicTierChanged;
 };
 

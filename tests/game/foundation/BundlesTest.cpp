@@ -24,6 +24,8 @@
 #include "game/foundation/GraphicsManager.h"
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"
+#include "game/foundation/LevelOfDetail.h"
+#include "game/foundation/StreamableObject.h"
 #include "game/foundation/StreamableObjectContainer.h"
 #include "tests/support/TempFolder.h"
 
@@ -205,7 +207,7 @@ TEST_F(BundlesTest, StartUpLoadsRuntimeTemplatesAndPropsThenStartsTheSceneChainO
     // Tree props hand their children to the streaming container; the rest do not.
     auto* container = Foundation::StreamableObjectContainer::FindInstance();
     ASSERT_NE(container, nullptr);
-    EXPECT_EQ(container->registered.size(), 9u);
+    EXPECT_EQ(container->ObjectCount(), 9u);
     Engine::GameObject* trees2 = rt->FindObjectWithTag("Trees 2");
     EXPECT_TRUE(container->Contains(trees2->transform()->GetChild(1)->gameObject()));
     // Shaders of the placed props were bound again by name.
