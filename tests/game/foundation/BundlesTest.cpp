@@ -583,12 +583,27 @@ TEST(ShippedBundles, PropsAndRuntimeTemplatesBuildWithTheirTags) {
         ASSERT_NE(tmpl, nullptr) << name;
         EXPECT_EQ(tmpl->root()->tag(), name);
         EXPECT_GT(tmpl->root()->ChildCount(), 5u) << name;
-        if (name == "Objects") continue;
+        if (name == "Objects") {
+            // Props stream themselves the same way; the larger ones switch a level-of-detail group inside.
+            auto streamed = tmpl->root()->GetComponentsInChildren<Foundation::StreamableObject>(true);
+            EXPECT_GT(streamed.size(), 10u);
+            for (auto* s : streamed) {
+                Engine::GameObject* prop = s->gameObject();
+                ASSERT_EQ(prop->ChildCount(), 2u) << prop->GetName();
+                EXPECT_FALSE(prop->ChildObject(1)->activeSelf()) << prop->GetName();
+            }
+            auto groups = tmpl->root()->GetComponentsInChildren<Foundation::LevelOfDetail>(true);
+            EXPECT_GE(groups.size(), 2u);
+            for (auto* g : groups) EXPECT_EQ(g->LODs.size(), g->distances.size());
+            continue;
+        }
+        const int treesLayer = rt.project().LayerByName("Trees");
         for (size_t i = 0; i < tmpl->root()->ChildCount(); ++i) {
             Engine::GameObject* tree = tmpl->root()->ChildObject(i);
             EXPECT_EQ(tree->ChildCount(), 2u) << tree->GetName();
             EXPECT_FALSE(tree->ChildObject(1)->activeSelf()) << tree->GetName();
         }
+        for (auto* r : tmpl->root()->GetComponentsInChildren<Engine::MeshRenderer>(true)) EXPECT_EQ(r->gameObject()->layer(), treesLayer);
     }
     auto* windsock = dynamic_cast<Engine::Template*>(runtime->bundle()->LoadAsset("Windsock.json"));
     ASSERT_NE(windsock, nullptr);
