@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "game/foundation/CircleOfObjects.h"
 #include "game/foundation/StreamableObjectContainer.h"
+#include "game/player/WorldPositionTeleporter.h"
 
 namespace Foundation {
 namespace {
@@ -48,7 +49,8 @@ void DistanceBasedLOD::Update() {
     std::vector<CircleOfObjects>& cells = container->circleOfObjects;
     if (j >= static_cast<int>(cells.size())) j = 0;
     camPos = camera->position();
-    const Engine::Vector3 self = transform()->position();
+    // Cell centres are true positions.
+    const Engine::Vector3 self = Game::Systems::WorldPositionTeleporter::TruePosition(transform()->position());
     for (int visited = 0; visited < CellsPerFrame && j < static_cast<int>(cells.size()); ++visited, ++j) {
         CircleOfObjects& cell = cells[static_cast<size_t>(j)];
         if (cell.isActive == CircleOfObjects::Active) LevelObjects(cell);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistration.h"
+#include "game/player/WorldPositionTeleporter.h"
 
 namespace Foundation {
 namespace {
@@ -18,7 +19,8 @@ float GroundDistance(const Engine::Vector3& a, const Engine::Vector3& b) {
 
 void StreamableObjectContainer::AddObject(Engine::GameObject* obj) {
     if (obj == nullptr || !added.insert(obj->InstanceId()).second) return;
-    const Engine::Vector3 at = obj->transform()->position();
+    // Cells keep true positions: the world may have shifted since, or shift later.
+    const Engine::Vector3 at = Game::Systems::WorldPositionTeleporter::TruePosition(obj->transform()->position());
     auto cell = std::find_if(circleOfObjects.begin(), circleOfObjects.end(), [&](const CircleOfObjects& c) {
         return GroundDistance(c.center, at) <= static_cast<float>(radius);
     });
@@ -34,7 +36,7 @@ void StreamableObjectContainer::AddObject(Engine::GameObject* obj) {
 void StreamableObjectContainer::CreateNewCOB(Engine::GameObject* obj) {
     if (obj == nullptr) return;
     added.insert(obj->InstanceId());
-    const Engine::Vector3 at = obj->transform()->position();
+    const Engine::Vector3 at = Game::Systems::WorldPositionTeleporter::TruePosition(obj->transform()->position());
     CircleOfObjects cell;
     cell.center = {at.x, 0, at.z};
     cell.objects.emplace_back(obj);

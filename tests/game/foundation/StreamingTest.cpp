@@ -13,6 +13,7 @@
 #include "game/foundation/LevelOfDetail.h"
 #include "game/foundation/StreamableObject.h"
 #include "game/foundation/StreamableObjectContainer.h"
+#include "game/player/WorldPositionTeleporter.h"
 
 using Engine::GameObject;
 using Engine::Vector3;
@@ -183,6 +184,29 @@ TEST_F(StreamingTest, CellsSwitchWithin500OnTheGroundFromTheWalkerNotTheCamera) 
             << c.walker.x << " " << c.walker.z;
         EXPECT_EQ(prop->activeSelf(), c.active) << c.walker.x << " " << c.walker.z;
     }
+}
+
+TEST_F(StreamingTest, CellsStayWithTheWorldWhenItShifts) {
+    using Game::Systems::WorldPositionTeleporter;
+    // Registered after the world moved 1000 units west: the cell keeps the object's true place.
+    WorldPositionTeleporter::offset() = {-1000, 0, 0};
+    GameObject* prop = Prop({-1000, 0, 0});
+    container->AddObject(prop);
+    EXPECT_EQ(container->circleOfObjects[0].center, (Vector3{0, 0, 0}));
+    DistanceBasedLOD* walker = Walker({-1000, 0, 450});
+    cameraObject->transform()->SetPosition({-1000, 0, 0});
+    rt.Step();
+    EXPECT_TRUE(prop->activeSelf());
+    // Another shift moves everything, the walker included: the same cell stays on.
+    WorldPositionTeleporter::offset() = {-2000, 0, 0};
+    prop->transform()->SetPosition({-2000, 0, 0});
+    walker->transform()->SetPosition({-2000, 0, 450});
+    rt.Step();
+    EXPECT_TRUE(prop->activeSelf());
+    walker->transform()->SetPosition({-2000, 0, 600});
+    rt.Step();
+    EXPECT_FALSE(prop->activeSelf());
+    WorldPositionTeleporter::offset() = {0, 0, 0};
 }
 
 TEST(DistanceBasedLODLevels, TheSmallestCoveringEntryWinsAndBeyondTheLastNothing) {
