@@ -205,7 +205,8 @@ TEST_F(LeftHandedTest, AGroupAddedFollowsTheAppliedModeNotTheSavedOne) {
 }
 
 struct InterfaceSoundTest : ShellTest {
-    using Play = void (Game::UI::InterfaceSFX::*)();
+    // A plain function, not a pointer to member: the debug sanitizer build miscalled those from this table.
+    using Play = void (*)(Game::UI::InterfaceSFX&);
     struct Sound {
         const char* name;
         Play play;
@@ -213,11 +214,11 @@ struct InterfaceSoundTest : ShellTest {
         bool ignoresPause;
     };
     static constexpr Sound Sounds[] = {
-        {"click", &Game::UI::InterfaceSFX::PlayClick, &Game::UI::InterfaceSFX::click, true},
-        {"toggle", &Game::UI::InterfaceSFX::PlayToggle, &Game::UI::InterfaceSFX::toggle, true},
-        {"hard toggle", &Game::UI::InterfaceSFX::PlayHardToggle, &Game::UI::InterfaceSFX::hardToggle, true},
-        {"checkmark", &Game::UI::InterfaceSFX::PlayCheckmarkToggle, &Game::UI::InterfaceSFX::checkmarkToggle, true},
-        {"beep", &Game::UI::InterfaceSFX::PlayBeep, &Game::UI::InterfaceSFX::beep, false},
+        {"click", [](Game::UI::InterfaceSFX& s) { s.PlayClick(); }, &Game::UI::InterfaceSFX::click, true},
+        {"toggle", [](Game::UI::InterfaceSFX& s) { s.PlayToggle(); }, &Game::UI::InterfaceSFX::toggle, true},
+        {"hard toggle", [](Game::UI::InterfaceSFX& s) { s.PlayHardToggle(); }, &Game::UI::InterfaceSFX::hardToggle, true},
+        {"checkmark", [](Game::UI::InterfaceSFX& s) { s.PlayCheckmarkToggle(); }, &Game::UI::InterfaceSFX::checkmarkToggle, true},
+        {"beep", [](Game::UI::InterfaceSFX& s) { s.PlayBeep(); }, &Game::UI::InterfaceSFX::beep, false},
     };
     Game::UI::InterfaceSFX* sounds = TestSupport::MakeInterfaceSounds(rt, 0.5f);
 };
@@ -227,16 +228,16 @@ TEST_F(InterfaceSoundTest, ARequestWhileTheSoundPlaysIsDropped) {
     for (const Sound& s : Sounds) {
         Engine::AudioSource* source = (sounds->*s.source).Get();
         TestSupport::PlayCounter plays{source};
-        (sounds->*s.play)();
+        s.play(*sounds);
         EXPECT_EQ(plays.Poll(), 1) << s.name;
         rt.StepFrames(12);
         float into = source->time();
-        (sounds->*s.play)();
+        s.play(*sounds);
         EXPECT_EQ(plays.Poll(), 1) << s.name << ": dropped";
         EXPECT_FLOAT_EQ(source->time(), into) << s.name << ": not restarted";
         rt.StepFrames(30);
         EXPECT_FALSE(source->isPlaying()) << s.name;
-        (sounds->*s.play)();
+        s.play(*sounds);
         EXPECT_EQ(plays.Poll(), 2) << s.name << ": plays again once it ended";
         source->Stop();
     }
@@ -245,7 +246,7 @@ TEST_F(InterfaceSoundTest, ARequestWhileTheSoundPlaysIsDropped) {
 TEST_F(InterfaceSoundTest, AllButTheBeepSoundThroughThePause) {
     rt.Step();
     Engine::AudioListener::SetPause(true);
-    for (const Sound& s : Sounds) (sounds->*s.play)();
+    for (const Sound& s : Sounds) s.play(*sounds);
     rt.StepFrames(6);
     for (const Sound& s : Sounds) {
         Engine::AudioSource* source = (sounds->*s.source).Get();
