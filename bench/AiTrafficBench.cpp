@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "FlightField.h"
 #include "RatioReporter.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Finds.h"
@@ -35,26 +36,11 @@ constexpr float Step = 0.02f;
 constexpr int Traffic = 10;
 using State = Foundation::AircraftPhysics::AircraftState;
 
-struct Field {
-    std::unique_ptr<Engine::Runtime> rt;
-    Foundation::AircraftPhysics* player = nullptr;
+struct Field : BenchSupport::FlightField {
+    Foundation::AircraftPhysics* player = aircraft;
     std::vector<Foundation::AircraftPhysics*> ai;
 
     Field() {
-        Engine::Log::SetStderrEnabled(false);
-        Engine::RuntimeOptions opts;
-        opts.loadProject = false;
-        rt = std::make_unique<Engine::Runtime>(std::move(opts));
-        rt->CreateScene("globals");
-        rt->CreateGameObject("GlobalVariables")->AddComponent<Game::Core::GlobalVariables>();
-        Engine::JsonFile file = Engine::ContentLoader::ReadJsonFile(rt->ContentPath("scenes/flight_test.json"));
-        rt->LoadSceneFromJson(file.value, "flight_test");
-        player = Engine::FindObjectOfType<Foundation::AircraftPhysics>();
-        // Flown directly, as the flight benchmark flies it.
-        player->GetComponent<Game::Control::AircraftInput>()->SetEnabled(false);
-        player->GetComponent<Game::Control::AircraftEngine>()->SetEnabled(false);
-        player->isControlled = true;
-        player->isEngineStarted = true;
         Engine::GameObject* trainer = rt->assets().LoadTemplate("templates/AI Trainer.json");
         for (int i = 0; i < Traffic; ++i) {
             // Circuits of 600 m radius at 300 m, side by side over the field.

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/ContentLoader.h"
 #include "engine/core/Finds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -16,35 +15,15 @@
 #include "game/aircraft/AircraftEngine.h"
 #include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/AircraftPhysics.h"
-#include "game/foundation/GlobalVariables.h"
+#include "FlightField.h"
 
 namespace {
 
 constexpr double Frame = 1.0 / 60.0;
 
-struct Field {
-    std::unique_ptr<Engine::Runtime> rt;
-    Foundation::AircraftPhysics* aircraft = nullptr;
-    Engine::Rigidbody* body = nullptr;
+struct Field : BenchSupport::FlightField {
+    Engine::Rigidbody* body = aircraft->GetComponent<Engine::Rigidbody>();
 
-    Field() {
-        Engine::Log::SetStderrEnabled(false);
-        Engine::RuntimeOptions opts;
-        opts.loadProject = false;
-        rt = std::make_unique<Engine::Runtime>(std::move(opts));
-        rt->CreateScene("globals");
-        rt->CreateGameObject("GlobalVariables")->AddComponent<Game::Core::GlobalVariables>();
-        Engine::JsonFile file = Engine::ContentLoader::ReadJsonFile(rt->ContentPath("scenes/flight_test.json"));
-        rt->LoadSceneFromJson(file.value, "flight_test");
-        aircraft = Engine::FindObjectOfType<Foundation::AircraftPhysics>();
-        body = aircraft->GetComponent<Engine::Rigidbody>();
-        // Flown directly, as the flight tests fly it: the controllable and the engine would reset the thrust
-        // input and the engine flag every frame.
-        aircraft->GetComponent<Game::Control::AircraftInput>()->SetEnabled(false);
-        aircraft->GetComponent<Game::Control::AircraftEngine>()->SetEnabled(false);
-        aircraft->isControlled = true;
-        aircraft->isEngineStarted = true;
-    }
     void Seconds(double s) { rt->StepSeconds(s, Frame); }
     bool Flying() const { return aircraft->aircraftState == Foundation::AircraftPhysics::AircraftState::Flying; }
     void Controls(float thrust, float roll, float pitch) {

@@ -575,22 +575,19 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
     Matrix4x4 vp = view.projection * view.view;
     glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, vp.m);
     glUniform3f(lit.Uniform("uCameraPosition"), view.position.x, view.position.y, view.position.z);
-    if (frame.sun != nullptr) {
-        Vector3 d = frame.sun->direction();
-        glUniform3f(lit.Uniform("uSunDirection"), d.x, d.y, d.z);
-        SetColour3(lit.Uniform("uSunColour"), frame.sun->colour, frame.sun->intensity);
-    } else {
-        glUniform3f(lit.Uniform("uSunDirection"), 0, -1, 0);
-        glUniform3f(lit.Uniform("uSunColour"), 0, 0, 0);
-    }
-    if (frame.moon != nullptr) {
-        Vector3 d = frame.moon->direction();
-        glUniform3f(lit.Uniform("uMoonDirection"), d.x, d.y, d.z);
-        SetColour3(lit.Uniform("uMoonColour"), frame.moon->colour, frame.moon->intensity);
-    } else {
-        glUniform3f(lit.Uniform("uMoonDirection"), 0, -1, 0);
-        glUniform3f(lit.Uniform("uMoonColour"), 0, 0, 0);
-    }
+    // A missing sun or moon lights nothing.
+    auto setDirectional = [&](const Light* light, const char* direction, const char* colour) {
+        if (light == nullptr) {
+            glUniform3f(lit.Uniform(direction), 0, -1, 0);
+            glUniform3f(lit.Uniform(colour), 0, 0, 0);
+            return;
+        }
+        Vector3 d = light->direction();
+        glUniform3f(lit.Uniform(direction), d.x, d.y, d.z);
+        SetColour3(lit.Uniform(colour), light->colour, light->intensity);
+    };
+    setDirectional(frame.sun, "uSunDirection", "uSunColour");
+    setDirectional(frame.moon, "uMoonDirection", "uMoonColour");
     SetColour3(lit.Uniform("uAmbientSky"), s.ambientSkyColour, s.ambientIntensity);
     SetColour3(lit.Uniform("uAmbientEquator"), s.ambientEquatorColour, s.ambientIntensity);
     SetColour3(lit.Uniform("uAmbientGround"), s.ambientGroundColour, s.ambientIntensity);

@@ -25,7 +25,6 @@
 #include "game/aircraft/AircraftExplosion.h"
 #include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/AircraftPhysics.h"
-#include "game/aircraft/InputSystem.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"
@@ -44,6 +43,7 @@
 #include "game/ui/InterfaceSFX.h"
 #include "game/ui/MenuInterface.h"
 #include "game/ui/NewAirplanePrompt.h"
+#include "game/missions/ControlledVehicle.h"
 
 namespace Game::Systems::Missions {
 namespace {
@@ -69,12 +69,6 @@ void SetLabel(const Engine::Ref<Engine::Text>& label, const std::string& text) {
 
 void SetToggle(const Engine::Ref<Engine::Toggle>& toggle, bool on) {
     if (Engine::Toggle* t = toggle.Get()) t->SetIsOn(on);
-}
-
-Engine::GameObject* ControlledObject() {
-    auto* system = Game::Input::InputSystem::FindInstance();
-    Game::Control::IControllable* controlled = system != nullptr ? system->controlObject() : nullptr;
-    return controlled != nullptr ? controlled->self() : nullptr;
 }
 
 bool IsPilot(const Engine::GameObject* object) { return object->CompareTag(Mission::playerTag); }
@@ -137,7 +131,7 @@ Engine::Ref<Game::Core::MissionData>& Mission::currentMissionData() {
 }
 
 void Mission::Awake() {
-    Engine::GameObject* controlled = ControlledObject();
+    Engine::GameObject* controlled = ControlledVehicle::Object();
     if (controlled != nullptr && controlled->GetComponent<Game::Control::AircraftInput>() != nullptr)
         airplaneName() = TemplateName(controlled->GetName());
 }
@@ -182,7 +176,7 @@ void Mission::InitiateMission() {
         mover->EnterSelectedVehicle(aircraft, true);
 
     if (CheckList* list = checklist.Get()) {
-        Engine::GameObject* controlled = ControlledObject();
+        Engine::GameObject* controlled = ControlledVehicle::Object();
         auto* seated = controlled != nullptr ? controlled->GetComponent<Game::Control::AircraftInput>() : nullptr;
         list->hasActualGears = seated != nullptr && seated->HasAnimController();
         if (!list->hasActualGears) list->areGearsOff = true;
@@ -204,7 +198,7 @@ void Mission::InitiateMission() {
 }
 
 bool Mission::ControlledAircraftMoving() {
-    Engine::GameObject* controlled = ControlledObject();
+    Engine::GameObject* controlled = ControlledVehicle::Object();
     if (controlled == nullptr || IsPilot(controlled)) return false;
     auto* body = controlled->GetComponentInParent<Engine::Rigidbody>();
     return body != nullptr && body->velocity().Magnitude() > LandingSpeed;
@@ -213,7 +207,7 @@ bool Mission::ControlledAircraftMoving() {
 bool Mission::LandingTestPasses(bool requireGrounded) {
     if (ControlledAircraftMoving()) return false;
     if (!requireGrounded) return true;
-    Engine::GameObject* controlled = ControlledObject();
+    Engine::GameObject* controlled = ControlledVehicle::Object();
     if (controlled == nullptr || IsPilot(controlled)) return true;
     auto* physics = controlled->GetComponentInParent<Foundation::AircraftPhysics>();
     return physics == nullptr || physics->isCompletelyGrounded();
@@ -245,9 +239,9 @@ void Mission::EndMission(bool succeed, bool playEndSound) {
     if (succeed && playerEndLocation) {
         ExecuteDelayed([this] {
             SetSeaOffset(NormalSea());
-            Engine::GameObject* controlled = ControlledObject();
+            Engine::GameObject* controlled = ControlledVehicle::Object();
             if (controlled != nullptr && !IsPilot(controlled)) RaiseExitVehicle();
-            controlled = ControlledObject();
+            controlled = ControlledVehicle::Object();
             Engine::GameObject* end = playerEndLocation.Get();
             if (controlled != nullptr && end != nullptr)
                 controlled->transform()->SetPositionAndRotation(end->transform()->position(), end->transform()->rotation());
@@ -268,7 +262,7 @@ void Mission::EndMission(bool succeed, bool playEndSound) {
         }, delay);
     }
     if (level != nullptr) level->LoadMissions(true);
-    Engine::GameObject* controlled = ControlledObject();
+    Engine::GameObject* controlled = ControlledVehicle::Object();
     if (controlled != nullptr && !IsPilot(controlled))
         if (auto* explosion = controlled->GetComponent<Game::Control::AircraftExplosion>())
             explosion->OnAircraftExplosion.Unsubscribe(this, &Mission::FailMission);
@@ -281,7 +275,7 @@ void Mission::EndSuccess(float delay) {
     Engine::Ref<Foundation::Events::EventChannel> exitChannel = TellPlayerToExitVehicle;
     if (op) {
         op->OnCompleted([exitChannel](Engine::AsyncOperation&) {
-            Engine::GameObject* controlled = ControlledObject();
+            Engine::GameObject* controlled = ControlledVehicle::Object();
             if (controlled == nullptr) return;
             if (IsPilot(controlled)) {
                 ParentUnderTagged(controlled, "S_Core");
@@ -372,7 +366,7 @@ void Mission::EndFailure(float delay, bool playEndSound) {
     Engine::Ref<Mission> self(this);
     if (op) {
         op->OnCompleted([self, delay](Engine::AsyncOperation&) {
-            Engine::GameObject* controlled = ControlledObject();
+            Engine::GameObject* controlled = ControlledVehicle::Object();
             if (controlled == nullptr || IsPilot(controlled)) return;
             ParentUnderTagged(controlled, "S_Planes");
             if (Mission* mission = self.Get()) mission->ExecuteDelayed([mission] { mission->RaiseExitVehicle(); }, delay);
@@ -517,7 +511,7 @@ void Mission::SatisfySecondStar() { hasSecondStar = true; }
 void Mission::SatisfyThirdStar() { hasThirdStar = true; }
 
 void Mission::RegisterAircraftExplosion() {
-    Engine::GameObject* controlled = ControlledObject();
+    Engine::GameObject* controlled = ControlledVehicle::Object();
     auto* explosion = controlled != nullptr ? controlled->GetComponent<Game::Control::AircraftExplosion>() : nullptr;
     // Each aircraft's explosion is hooked once, however often it connects.
     if (explosion == nullptr || e.Get() == explosion) return;

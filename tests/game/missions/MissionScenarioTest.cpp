@@ -22,7 +22,7 @@
 #include "game/aircraft/AircraftExplosion.h"
 #include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/AircraftPhysics.h"
-#include "game/aircraft/InputSystem.h"
+#include "game/missions/ControlledVehicle.h"
 #include "game/foundation/EventChannel.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
@@ -137,11 +137,7 @@ protected:
         auto* input = Engine::FindObjectOfType<Game::Core::PlayerInput>();
         return input != nullptr ? input->gameObject() : nullptr;
     }
-    static Engine::GameObject* Controlled() {
-        auto* system = Game::Input::InputSystem::FindInstance();
-        Game::Control::IControllable* c = system != nullptr ? system->controlObject() : nullptr;
-        return c != nullptr ? c->self() : nullptr;
-    }
+    static Engine::GameObject* Controlled() { return Game::Systems::Missions::ControlledVehicle::Object(); }
     FixtureMission* Mission() const { return Engine::FindObjectOfType<FixtureMission>(); }
     Foundation::Events::EventChannel* Channel(const std::string& name) {
         return rt->assets().Load<Foundation::Events::EventChannel>(Path(name + ".json"));

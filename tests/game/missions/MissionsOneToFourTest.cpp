@@ -16,7 +16,7 @@
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/AircraftEngine.h"
 #include "game/aircraft/AircraftInput.h"
-#include "game/aircraft/InputSystem.h"
+#include "game/missions/ControlledVehicle.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"
@@ -74,11 +74,7 @@ protected:
         auto* input = Engine::FindObjectOfType<Game::Core::PlayerInput>();
         return input != nullptr ? input->gameObject() : nullptr;
     }
-    static Engine::GameObject* Controlled() {
-        auto* system = Game::Input::InputSystem::FindInstance();
-        Game::Control::IControllable* c = system != nullptr ? system->controlObject() : nullptr;
-        return c != nullptr ? c->self() : nullptr;
-    }
+    static Engine::GameObject* Controlled() { return Game::Systems::Missions::ControlledVehicle::Object(); }
 
     // As a marker does: the pilot boards a new Cessna, the mission starts with it and puts it at the record's pose.
     template <typename M>
