@@ -88,3 +88,9 @@ add_test(NAME screenshot.mission-1
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/mission-1.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/mission-1)
 set_tests_properties(screenshot.mission-1 PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# The main menu's quit dialog as the back key opens it.
+add_test(NAME screenshot.menu-screens
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/menu-screens.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/menu-screens)
+set_tests_properties(screenshot.menu-screens PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)

@@ -246,17 +246,21 @@ int main(int argc, char** argv) {
                 dt = std::chrono::duration<double>(now - last).count();
                 last = now;
             }
+            auto restart = [&] {
+                runtimeHolder->Shutdown();
+                window.reset();
+                runtimeHolder.reset();
+                runtimeHolder = makeRuntime();
+                if (!openWindow(*runtimeHolder)) return false;
+                script->Rebind(*runtimeHolder);
+                runtimeHolder->LoadScene(firstScene);
+                return true;
+            };
             if (script) {
                 script->Tick();
                 if (script->Finished()) break;
                 if (script->RestartRequested()) {
-                    runtimeHolder->Shutdown();
-                    window.reset();
-                    runtimeHolder.reset();
-                    runtimeHolder = makeRuntime();
-                    if (!openWindow(*runtimeHolder)) return RunFailure;
-                    script->Rebind(*runtimeHolder);
-                    runtimeHolder->LoadScene(firstScene);
+                    if (!restart()) return RunFailure;
                     continue;
                 }
             }
@@ -268,8 +272,15 @@ int main(int argc, char** argv) {
                 return RunFailure;
             }
             if (runtime.quitRequested()) {
-                // The script sees the quit once (its "wait quit" and what follows), then the run ends.
-                if (script) script->Tick();
+                // The script sees the quit once (its "wait quit" and what follows), then the run ends; a "restart"
+                // there ends the quitting game as a quit would and goes on in a new one, to look at what it left.
+                if (script) {
+                    script->Tick();
+                    if (!script->Finished() && script->RestartRequested()) {
+                        if (!restart()) return RunFailure;
+                        continue;
+                    }
+                }
                 break;
             }
         }

@@ -4,6 +4,9 @@
 
 namespace Game::UI {
 
+// It starts hidden whatever the scene left open.
+void ShopInterface::Start() { Invoke("DeactivateInterface", HideAfterStartSeconds, [this] { DeactivateInterface(); }); }
+
 void ShopInterface::ActivateInterface() {
     if (Engine::GameObject* root = _interface.Get()) root->SetActive(true);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The coin shop; so far only opened by a purchase the balance does not cover, and closed.
+// The coin shop: opened by a purchase the balance does not cover; its free-coins button and close are bound in the scene.
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "game/foundation/SceneSingleton.h"
@@ -8,6 +8,9 @@ namespace Game::UI {
 
 class ShopInterface : public Foundation::SceneSingleton<ShopInterface> {
 public:
+    static constexpr float HideAfterStartSeconds = 0.01f;
+
+    void Start() override;
     void ActivateInterface();
     void DeactivateInterface();
 
