@@ -28,6 +28,7 @@
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"
+#include "game/missions/ControlledVehicle.h"
 #include "game/missions/MissionInterface.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/player/CharacterLoader.h"
@@ -43,7 +44,6 @@
 #include "game/ui/InterfaceSFX.h"
 #include "game/ui/MenuInterface.h"
 #include "game/ui/NewAirplanePrompt.h"
-#include "game/missions/ControlledVehicle.h"
 
 namespace Game::Systems::Missions {
 namespace {

@@ -1,7 +1,9 @@
 #include "game/ui/RefreshButton.h"
 
+#include "engine/core/Finds.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/ui/Button.h"
+#include "game/missions/Mission.h"
 #include "game/missions/MissionInterface.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/player/CharacterLoader.h"
@@ -28,9 +30,10 @@ void RefreshButton::SetIsInMission(bool value) {
 
 void RefreshButton::Click() {
     if (MissionRuns()) {
-        MissionInterface* screen = MissionInterface::FindInstance();
-        screen->ingameState = MissionInterface::INGAME_STATE::ON_FOOT;
-        if (Engine::Text* reason = screen->failureReason.Get()) reason->SetText(QuitReason);
+        MissionInterface::FindInstance()->ingameState = MissionInterface::INGAME_STATE::ON_FOOT;
+        using Game::Systems::Missions::Mission;
+        if (auto* mission = Engine::FindObjectOfType<Mission>()) mission->FinishMission(false, false, false);
+        Mission::SetMissionFailReason(QuitReason);
     } else {
         if (auto* onFoot = CharacterControlInterface::FindInstance())
             if (Engine::Button* select = onFoot->selectAircraft.Get()) select->gameObject()->SetActive(false);

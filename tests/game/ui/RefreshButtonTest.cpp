@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -10,11 +13,22 @@
 #include "game/player/CharacterControlInterface.h"
 #include "game/ui/MenuInterface.h"
 #include "game/ui/RefreshButton.h"
+#include "tests/support/IdleMission.h"
 
 using Game::UI::MissionInterface;
 using Game::UI::RefreshButton;
 
 namespace {
+
+// Records how it was asked to end before ending as the base does.
+struct QuitMission : TestSupport::IdleMission {
+    using Mission::FinishMission;
+    void FinishMission(bool succeed, bool checkPlayer, bool playEndSound) override {
+        ends.push_back({succeed, checkPlayer, playEndSound});
+        Mission::FinishMission(succeed, checkPlayer, playEndSound);
+    }
+    std::vector<std::array<bool, 3>> ends;
+};
 
 // The pause menu's button over a paused game, the mission screen and the on-foot screen's select button.
 struct RefreshButtonTest : ::testing::Test {
@@ -97,6 +111,23 @@ TEST_F(RefreshButtonTest, InAMissionItLeavesThePlayerOnFootWithTheQuitReasonAndR
     EXPECT_EQ(missions->ingameState, MissionInterface::INGAME_STATE::ON_FOOT);
     EXPECT_EQ(missions->failureReason->text, "You've quit the mission!");
     EXPECT_TRUE(selectAircraft->gameObject()->activeSelf()) << "the respawn path is not taken";
+    ExpectResumed();
+}
+
+TEST_F(RefreshButtonTest, InAMissionTheRunningMissionEndsAsFailedWithoutTheLandingTestOrEndSound) {
+    auto* mission = rt.CreateGameObject("Mission 1")->AddComponent<QuitMission>();
+    missions->isInMission = true;
+    missions->ingameState = MissionInterface::INGAME_STATE::MISSION;
+    rt.Step();
+    Pause();
+    button->Click();
+    ASSERT_EQ(mission->ends.size(), 1u);
+    EXPECT_EQ(mission->ends[0], (std::array<bool, 3>{false, false, false}));
+    EXPECT_TRUE(mission->finished);
+    EXPECT_FALSE(missions->isInMission);
+    EXPECT_EQ(missions->ingameState, MissionInterface::INGAME_STATE::ON_FOOT);
+    // Set after the end, so the failed screen reads the quit and not a reason the end wrote.
+    EXPECT_EQ(missions->failureReason->text, "You've quit the mission!");
     ExpectResumed();
 }
 
