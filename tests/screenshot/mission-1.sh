@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Mission 1 in a window: the engine pointer over the cockpit, and the finish screen with three stars.
+# Mission 1 in a window: the engine pointer over the cockpit, and the finish screen with three stars. The seed
+# has the slow-device offer already made: a software-drawn window runs under 25 frames a second, and the
+# quality notice would stop the game's time half-way through the mission.
 set -euo pipefail
 aerodrome=$1
 probe=$2
