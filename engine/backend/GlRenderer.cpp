@@ -656,7 +656,7 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
             MeshFilter* filter = r->GetComponent<MeshFilter>();
             bool terrain = filter != nullptr && filter->primitive == PrimitiveType::Terrain && filter->mesh.Get() == mesh;
             const Terrain* settings = terrain ? r->GetComponent<Terrain>() : nullptr;
-            if (settings != nullptr) mesh = filter->TerrainMeshAtStep(settings->SampleStep());
+            if (settings != nullptr) mesh = settings->DrawnMesh(*filter);
             GpuMesh* gpu = Upload(mesh);
             const Material* m = r->drawnMaterial();
             Colour c = r->colour * (m != nullptr ? m->colour : Colour::White());

@@ -1,5 +1,6 @@
 #include "engine/render/MeshFilter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/TypeRegistration.h"
@@ -64,32 +65,61 @@ Mesh* MeshFilter::sharedMesh() {
     return made;
 }
 
-Mesh* MeshFilter::TerrainMeshAtStep(int step) {
-    Mesh* full = sharedMesh();
-    if (step <= 1 || primitive != PrimitiveType::Terrain || full == nullptr || mesh.Get() != full) return full;
-    RenderSystem* system = RenderSystem::Current();
-    if (system == nullptr || terrainColumns < 2 || terrainRows < 2) return full;
+int MeshFilter::TerrainStep(int step) const {
+    if (primitive != PrimitiveType::Terrain || terrainColumns < 2 || terrainRows < 2) return 1;
     // Only steps that land on the last row and column, so the samples stay evenly spaced.
     while (step > 1 && ((terrainColumns - 1) % step != 0 || (terrainRows - 1) % step != 0)) step /= 2;
-    if (step <= 1) return full;
-    char key[96];
-    std::snprintf(key, sizeof key, "terrain %lld step %d", static_cast<long long>(InstanceId()), step);
+    return std::max(step, 1);
+}
+
+Mesh* MeshFilter::TerrainMeshAtStep(int step) { return TerrainMeshAtStep(step, TerrainEdges{}); }
+
+Mesh* MeshFilter::TerrainMeshAtStep(int step, TerrainEdges edges) {
+    Mesh* full = sharedMesh();
+    if (primitive != PrimitiveType::Terrain || full == nullptr || mesh.Get() != full) return full;
+    step = TerrainStep(step);
+    // A side is stitched only to a coarser neighbour whose samples are also samples of this tile's.
+    auto stitch = [&](int side) {
+        side = TerrainStep(side);
+        return side > step && side % step == 0 ? side : 1;
+    };
+    edges = {stitch(edges.left), stitch(edges.top), stitch(edges.right), stitch(edges.bottom)};
+    const bool stitched = edges.left > 1 || edges.top > 1 || edges.right > 1 || edges.bottom > 1;
+    if (step <= 1 && !stitched) return full;
+    RenderSystem* system = RenderSystem::Current();
+    if (system == nullptr) return full;
+    char key[128];
+    std::snprintf(key, sizeof key, "terrain %lld step %d edges %d %d %d %d", static_cast<long long>(InstanceId()), step,
+                  edges.left, edges.top, edges.right, edges.bottom);
     return system->SharedMesh(key, [&] {
-        auto picks = [&](int count) {
-            std::vector<int> at;
-            for (int i = 0; i < count; i += step) at.push_back(i);
-            return at;
+        auto sample = [&](int r, int c) {
+            size_t i = static_cast<size_t>(r * terrainColumns + c);
+            return i < terrainHeights.size() ? terrainHeights[i] : 0.0f;
         };
-        const std::vector<int> cols = picks(terrainColumns), rows = picks(terrainRows);
+        // The height at sample i of a side, on the straight line between the neighbour's samples around it.
+        auto along = [](int i, int every, int last, auto&& at) {
+            if (every <= 1 || i % every == 0) return at(i);
+            const int before = i / every * every, after = std::min(before + every, last);
+            const float t = static_cast<float>(i - before) / static_cast<float>(after - before);
+            return at(before) + (at(after) - at(before)) * t;
+        };
+        const int lastColumn = terrainColumns - 1, lastRow = terrainRows - 1;
         std::vector<float> heights;
-        heights.reserve(cols.size() * rows.size());
-        for (int r : rows)
-            for (int c : cols) {
-                size_t i = static_cast<size_t>(r * terrainColumns + c);
-                heights.push_back(i < terrainHeights.size() ? terrainHeights[i] : 0.0f);
+        int columns = 0, rows = 0;
+        for (int r = 0; r < terrainRows; r += step, ++rows) {
+            columns = 0;
+            for (int c = 0; c < terrainColumns; c += step, ++columns) {
+                float h = sample(r, c);
+                if (c == 0 && edges.left > 1) h = along(r, edges.left, lastRow, [&](int i) { return sample(i, 0); });
+                else if (c == lastColumn && edges.right > 1)
+                    h = along(r, edges.right, lastRow, [&](int i) { return sample(i, lastColumn); });
+                if (r == 0 && edges.bottom > 1) h = along(c, edges.bottom, lastColumn, [&](int i) { return sample(0, i); });
+                else if (r == lastRow && edges.top > 1)
+                    h = along(c, edges.top, lastColumn, [&](int i) { return sample(lastRow, i); });
+                heights.push_back(h);
             }
-        return MeshFactory::HeightField(heights, static_cast<int>(cols.size()), static_cast<int>(rows.size()), size,
-                                        terrainPalette);
+        }
+        return MeshFactory::HeightField(heights, columns, rows, size, terrainPalette);
     });
 }
 

@@ -33,8 +33,19 @@ public:
 
     // The mesh drawn (generating the primitive on first use).
     Mesh* sharedMesh();
-    // A terrain drawn from every `step`-th height sample (halved until it divides the grid evenly); the
-    // full mesh for step 1 or anything but a generated terrain.
+    // Steps of the tiles beside a terrain's four sides (1: none, or one as fine as this tile).
+    struct TerrainEdges {
+        int left = 1;    // the first column
+        int top = 1;     // the last row
+        int right = 1;   // the last column
+        int bottom = 1;  // the first row
+    };
+    // The step a terrain really draws at: `step` halved until it divides the grid evenly.
+    int TerrainStep(int step) const;
+    // A terrain drawn from every `step`-th height sample; along a side whose neighbour draws coarser, the
+    // samples between the neighbour's lie on its straight edge, so the two tiles meet without gaps. The full
+    // mesh for step 1 with no coarser side, or for anything but a generated terrain.
+    Mesh* TerrainMeshAtStep(int step, TerrainEdges edges);
     Mesh* TerrainMeshAtStep(int step);
     void SetMesh(Mesh* value) { mesh.Reset(value); }
 

@@ -1,6 +1,7 @@
 #include "engine/render/Terrain.h"
 
 #include "engine/core/TypeRegistration.h"
+#include "engine/render/MeshFilter.h"
 
 namespace Engine {
 
@@ -15,6 +16,17 @@ int Terrain::SampleStep() const {
     int step = 1;
     while (step < 8 && heightmapPixelError >= static_cast<float>(step * 4)) step *= 2;
     return step;
+}
+
+Mesh* Terrain::DrawnMesh(MeshFilter& filter) const {
+    auto stepOf = [](const Ref<Terrain>& side) {
+        const Terrain* neighbour = side.Get();
+        if (neighbour == nullptr) return 1;
+        const MeshFilter* heights = neighbour->GetComponent<MeshFilter>();
+        return heights != nullptr ? heights->TerrainStep(neighbour->SampleStep()) : 1;
+    };
+    return filter.TerrainMeshAtStep(SampleStep(), {stepOf(leftNeighbor), stepOf(topNeighbor), stepOf(rightNeighbor),
+                                                   stepOf(bottomNeighbor)});
 }
 
 }  // namespace Engine

@@ -9,6 +9,9 @@
 
 namespace Engine {
 
+class Mesh;
+class MeshFilter;
+
 class Terrain : public Component {
 public:
     bool IsBehaviour() const override { return false; }
@@ -36,6 +39,9 @@ public:
     // Every how many height samples the drawn surface keeps one: 1 under 4 pixels of error, 2 from 4,
     // 4 from 8, 8 from 16.
     int SampleStep() const;
+    // What `filter` (this tile's heights) draws: its mesh at this tile's step, each side that has a
+    // neighbour drawing coarser matched to that neighbour's edge.
+    Mesh* DrawnMesh(MeshFilter& filter) const;
 
     // Authored lists (the fields scene files write).
     std::vector<TerrainLayer> layers;
