@@ -94,3 +94,9 @@ add_test(NAME screenshot.menu-screens
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/menu-screens.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/menu-screens)
 set_tests_properties(screenshot.menu-screens PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# The same view at graphics tiers 1 and 3.
+add_test(NAME screenshot.graphics-tiers
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/graphics-tiers.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/graphics-tiers)
+set_tests_properties(screenshot.graphics-tiers PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
