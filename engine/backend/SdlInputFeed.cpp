@@ -126,6 +126,7 @@ bool SdlInputFeed::Handle(const SDL_Event& e) {
             else input.KeyUp(key);
             return true;
         }
+        case SDL_TEXTINPUT: input.TypeText(e.text.text); return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             if (relative) input.MouseMotion({e.motion.xrel * scaleX, -e.motion.yrel * scaleY});

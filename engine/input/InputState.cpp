@@ -107,6 +107,12 @@ void InputState::MouseButton(int button, bool down) {
 
 void InputState::MouseScroll(Vector2 delta) { pending.push_back(Event(EventKind::Scroll, 0, delta)); }
 
+void InputState::TypeText(const std::string& utf8) {
+    RawEvent e = Event(EventKind::Text);
+    e.text = utf8;
+    pending.push_back(std::move(e));
+}
+
 void InputState::ReleaseAll() {
     for (size_t k = 1; k < keyState.size(); ++k)
         if (keyState[k]) KeyUp(static_cast<KeyCode>(k));
@@ -193,6 +199,7 @@ void InputState::Apply(const RawEvent& e, double now) {
         }
         case EventKind::Scroll: scrollPending += e.position; break;
         case EventKind::Acceleration: accelerationLive = e.value; break;
+        case EventKind::Text: textPending += e.text; break;
     }
 }
 
@@ -284,6 +291,8 @@ void InputState::BeginFrame() {
     }
     frameScroll = scrollPending;
     scrollPending = Vector2{};
+    frameText = std::move(textPending);
+    textPending.clear();
     frameAcceleration = accelerationLive;
 
     // Touches.

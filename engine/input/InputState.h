@@ -50,6 +50,8 @@ public:
     void MouseMotion(Vector2 delta);
     void MouseButton(int button, bool down);
     void MouseScroll(Vector2 delta);
+    // Typed text (UTF-8), as a text-entry event delivers it; read back as the frame's `inputString`.
+    void TypeText(const std::string& utf8);
     // Lifts every key, button and finger (focus lost); fingers end as Canceled.
     void ReleaseAll();
     // With a window on a touch device profile the left mouse button is finger 0 and not a mouse button.
@@ -75,6 +77,8 @@ public:
     bool GetMouseButtonUp(int button) const;
     Vector3 mousePosition() const;
     Vector2 mouseScrollDelta() const { return frameScroll; }
+    // The text typed since the last snapshot, in order.
+    const std::string& inputString() const { return frameText; }
 
     // The real mouse alone (the interface's pointer -1).
     bool RawMouseButton(int button) const { return Valid(button) && mouse.held[button]; }
@@ -103,13 +107,14 @@ public:
 
 private:
     enum class EventKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, MouseMove, MouseMotion,
-                           MouseDown, MouseUp, Scroll, Acceleration };
+                           MouseDown, MouseUp, Scroll, Acceleration, Text };
     struct RawEvent {
         EventKind kind;
         int id = 0;          // finger, key or button
         Vector2 position;    // touch and mouse positions, deltas
         Vector3 value;       // acceleration
         bool hasPosition = true;
+        std::string text;    // typed text
     };
     struct Finger {
         int id = 0;
@@ -175,6 +180,8 @@ private:
     Vector2 mouseMotion;
     Vector2 scrollPending;
     Vector2 frameScroll;
+    std::string textPending;
+    std::string frameText;
     Vector3 accelerationLive;
     Vector3 frameAcceleration;
     bool mouseSeen = false;

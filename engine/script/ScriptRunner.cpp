@@ -18,6 +18,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/input/InputState.h"
 #include "engine/input/KeyCode.h"
+#include "engine/ui/KeyboardPrompt.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -47,11 +48,11 @@ private:
 
 struct ScriptRunner::Command {
     enum class Kind {
-        WaitFrames, WaitSeconds, WaitRealtime, WaitActive, WaitInactive, WaitText, WaitLog, WaitField, WaitQuit,
+        WaitFrames, WaitSeconds, WaitRealtime, WaitActive, WaitInactive, WaitText, WaitLog, WaitField, WaitQuit, WaitKeyboard,
         Click, TapWidget, TapPoint, SetSlider, SetToggle, SetField,
-        KeyDown, KeyUp, KeyPress, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
+        KeyDown, KeyUp, KeyPress, Type, TouchDown, TouchMove, TouchUp, TouchCancel, Swipe,
         MouseMove, MouseDown, MouseUp, Tilt, Reachability, Teleport,
-        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckNoSdkLog, CheckSaved, CheckPosition, CheckHeading,
+        CheckText, CheckActive, CheckInactive, CheckField, CheckLog, CheckNoLog, CheckSdkLog, CheckNoSdkLog, CheckSaved, CheckStored, CheckNoStored, CheckPosition, CheckHeading, CheckKeyboard,
         Steer, Call, Restart, Log, End,
     };
     Kind kind = Kind::End;
@@ -341,8 +342,13 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                     return bad(argc() >= 4 && TypeRegistry::Global().Find(arg(3)) == nullptr
                                    ? "unknown type '" + arg(3) + "'"
                                    : "usage: wait field PATH TYPE FIELD VALUE [FRAMES]");
+            } else if (what == "keyboard") {
+                c.kind = K::WaitKeyboard;
+                c.flag = arg(2) == "open";
+                if ((arg(2) != "open" && arg(2) != "closed") || !limitAt(3))
+                    return bad("usage: wait keyboard open|closed [FRAMES]");
             } else {
-                return bad("unknown wait '" + what + "' (frames, seconds, realtime, active, inactive, text, log, field)");
+                return bad("unknown wait '" + what + "' (frames, seconds, realtime, active, inactive, text, log, field, keyboard)");
             }
         } else if (verb == "click") {
             c.kind = K::Click;
@@ -384,6 +390,10 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
             c.kind = what == "down" ? K::KeyDown : what == "up" ? K::KeyUp : what == "press" ? K::KeyPress : K::End;
             if (c.kind == K::End) return bad("usage: key down|up|press KEY");
             if (!keyAt(2)) return bad("unknown key '" + arg(2) + "'");
+        } else if (verb == "type") {
+            c.kind = K::Type;
+            c.text = arg(1);
+            if (argc() != 2) return bad("usage: type TEXT");
         } else if (verb == "touch") {
             const std::string& what = arg(1);
             if (!ToInt(arg(2), c.finger)) return bad("usage: touch down|move|up|cancel FINGER ...");
@@ -482,6 +492,10 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                 if (argc() != 4) return bad("usage: check saved MEMBER VALUE");
                 c.fieldName = arg(2);
                 c.expected = ToValue(tk[3]);
+            } else if (what == "stored" || what == "nostored") {
+                c.kind = what == "stored" ? K::CheckStored : K::CheckNoStored;
+                c.text = arg(2);
+                if (argc() != 3) return bad("usage: check " + what + " KEY");
             } else if (what == "position") {
                 c.kind = K::CheckPosition;
                 double tolerance = 0;
@@ -505,9 +519,13 @@ bool ScriptRunner::LoadText(const std::string& text, const std::string& name, st
                 c.kind = what == "sdklog" ? K::CheckSdkLog : K::CheckNoSdkLog;
                 c.text = arg(2);
                 if (argc() != 3) return bad("usage: check " + what + " TEXT");
+            } else if (what == "keyboard") {
+                c.kind = K::CheckKeyboard;
+                c.flag = arg(2) == "open";
+                if (argc() != 3 || (arg(2) != "open" && arg(2) != "closed")) return bad("usage: check keyboard open|closed");
             } else {
                 return bad("unknown check '" + what +
-                           "' (text, active, inactive, field, saved, position, heading, log, nolog, sdklog, nosdklog)");
+                           "' (text, active, inactive, field, saved, stored, nostored, position, heading, log, nolog, sdklog, nosdklog, keyboard)");
             }
         } else if (verb == "log") {
             c.kind = K::Log;
@@ -706,6 +724,10 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         ++c.waited;
         return Step::Wait;
     };
+    auto keyboardOpen = [&] {
+        const KeyboardPrompt* prompt = runtime->FindSystem<KeyboardPrompt>();
+        return prompt != nullptr && prompt->IsOpen();
+    };
     auto object = [&](bool mustBeActive) -> GameObject* {
         GameObject* go = FindByPath(*runtime, c.path);
         if (go == nullptr) Fail(c, "no object at " + Quote(c.path));
@@ -767,6 +789,8 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
         }
         case K::WaitLog: return waitFor(tap->Seen(c.text), "no log line contained " + Quote(c.text));
         case K::WaitQuit: return waitFor(runtime->quitRequested(), "the game did not quit");
+        case K::WaitKeyboard:
+            return waitFor(keyboardOpen() == c.flag, c.flag ? "no keyboard was open" : "the keyboard was still open");
         case K::WaitField: {
             GameObject* go = FindByPath(*runtime, c.path);
             JsonValue v;
@@ -849,6 +873,7 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             input.KeyDown(c.key);
             input.KeyUp(c.key);
             return Step::Done;
+        case K::Type: input.TypeText(c.text); return Step::Done;
         case K::TouchDown:
         case K::TouchMove: {
             Vector2 p = c.point;
@@ -944,6 +969,12 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             }
             return Step::Done;
         }
+        case K::CheckKeyboard:
+            if (keyboardOpen() != c.flag) {
+                Fail(c, c.flag ? "no keyboard is open" : "a keyboard is open");
+                return Step::Fail;
+            }
+            return Step::Done;
         case K::CheckField: {
             GameObject* go = object(false);
             if (go == nullptr) return Step::Fail;
@@ -972,6 +1003,15 @@ ScriptRunner::Step ScriptRunner::Run(Command& c) {
             }
             if (!Matches(doc[c.fieldName], c.expected)) {
                 Fail(c, "the stored value is " + Show(doc[c.fieldName]));
+                return Step::Fail;
+            }
+            return Step::Done;
+        }
+        case K::CheckStored:
+        case K::CheckNoStored: {
+            const bool has = runtime->settings().HasKey(c.text);
+            if (has != (c.kind == K::CheckStored)) {
+                Fail(c, has ? "the settings store holds " + Quote(c.text) : "nothing is stored under " + Quote(c.text));
                 return Step::Fail;
             }
             return Step::Done;

@@ -74,6 +74,17 @@ TEST_F(InputStateTest, ADownAndUpBetweenTwoFramesLandInFramesOfTheirOwn) {
     EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
 }
 
+TEST_F(InputStateTest, TypedTextIsTheFramesInputStringInOrderAndGoneTheFrameAfter) {
+    in.TypeText("59");
+    in.KeyDown(KeyCode::Return);
+    in.TypeText("m\u00e9");
+    rt.Step();
+    EXPECT_EQ(in.inputString(), "59m\u00e9");
+    EXPECT_TRUE(in.GetKeyDown(KeyCode::Return));
+    rt.Step();
+    EXPECT_EQ(in.inputString(), "");
+}
+
 TEST_F(InputStateTest, TouchesListInBeginOrderNewestLast) {
     in.TouchDown(7, {1, 1});
     rt.Step();

@@ -17,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/TouchScreenKeyboard.h"
 
 using namespace Engine;
 
@@ -155,6 +156,10 @@ TEST_F(ScriptRunnerTest, SyntaxErrorsNameTheLine) {
         {"check saved _missions {\"keys\": [1]\n", "t.script:1: a '{' is not closed"},
         {"steer \"Glider\" to \"Target\"\n", "t.script:1: usage: steer PATH toward TARGET [WITHIN] [FRAMES]"},
         {"steer \"Glider\" toward \"Target\" 0\n", "t.script:1: usage: steer PATH toward TARGET [WITHIN] [FRAMES]"},
+        {"type a b\n", "t.script:1: usage: type TEXT"},
+        {"check stored\n", "t.script:1: usage: check stored KEY"},
+        {"check keyboard shown\n", "t.script:1: usage: check keyboard open|closed"},
+        {"wait keyboard open soon\n", "t.script:1: usage: wait keyboard open|closed [FRAMES]"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -184,6 +189,25 @@ TEST_F(ScriptRunnerTest, WaitsActionsAndChecksPlayAMenu) {
         check nolog "Crash"
     )")) << runner.Message();
     EXPECT_NE(runner.Message().find("passed"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, TypingFillsTheOnScreenKeyboardAndItsKeysCloseIt) {
+    std::shared_ptr<TouchScreenKeyboard> k = TouchScreenKeyboard::Open();
+    EXPECT_TRUE(Run(R"(
+        check keyboard open
+        type "wipe saves"
+        wait frames 1
+        key press Backspace
+        wait frames 2
+        type "!"
+        key press Return
+        wait keyboard closed 5
+        check keyboard closed
+    )")) << runner.Message();
+    EXPECT_EQ(k->status(), TouchScreenKeyboard::Status::Done);
+    EXPECT_EQ(k->text(), "wipe save!");
+    EXPECT_FALSE(Run("wait keyboard open 3\n"));
+    EXPECT_NE(runner.Message().find("no keyboard was open after 3 frames"), std::string::npos) << runner.Message();
 }
 
 TEST_F(ScriptRunnerTest, ATapGoesThroughHitTestingAndNeedsFrames) {
@@ -285,6 +309,8 @@ TEST_F(ScriptRunnerTest, CallsChecksOfPositionsAndTheStoredSaveDocument) {
         check saved money 250
         check saved _lastestPlayerLoc [{"x": 1, "y": 2, "z": 3}, {"x": 0, "y": 90, "z": 0}]
         check saved _missions {"keys": [1], "values": [3]}
+        check stored LocalGameData
+        check nostored firebase_user_id
     )")) << runner.Message();
     EXPECT_FLOAT_EQ(director->moved, 2.5f);
     struct Case {
@@ -296,6 +322,8 @@ TEST_F(ScriptRunnerTest, CallsChecksOfPositionsAndTheStoredSaveDocument) {
         {"check saved money 300\n", "the stored value is 250"},
         {"check saved coins 1\n", "the stored document has no member 'coins'"},
         {"call \"Nobody\" Tests.Input.Director MoveBy 1\n", "no object at \"Nobody\""},
+        {"check nostored LocalGameData\n", "the settings store holds \"LocalGameData\""},
+        {"check stored firebase_user_id\n", "nothing is stored under \"firebase_user_id\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
