@@ -100,3 +100,9 @@ add_test(NAME screenshot.graphics-tiers
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/graphics-tiers.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/graphics-tiers)
 set_tests_properties(screenshot.graphics-tiers PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# The hidden debug screen in a window: the on-screen keyboard's prompt and the debug panel in the game.
+add_test(NAME screenshot.debug-screen
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/debug-screen.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/debug-screen)
+set_tests_properties(screenshot.debug-screen PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
