@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistration.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TouchScreenKeyboard.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
 #include "game/missions/MissionInterface.h"
@@ -16,7 +17,7 @@ namespace Game::UI {
 namespace {
 
 // The on-screen keyboard owns Escape while it is open.
-bool OnScreenKeyboardIsOpen() { return false; }
+bool OnScreenKeyboardIsOpen() { return Engine::TouchScreenKeyboard::visible(); }
 
 bool InConsentScreen() {
     auto* consent = PersonalisationManagerInteraction::FindInstance();

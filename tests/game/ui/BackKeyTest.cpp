@@ -8,6 +8,7 @@
 #include "engine/input/InputState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchScreenKeyboard.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
 #include "game/missions/MissionInterface.h"
@@ -190,6 +191,31 @@ TEST_F(BackKeyTest, EscapeIsTheBackKey) {
     rt.Step();
     EXPECT_FALSE(dialog->activeSelf());
     input.KeyUp(Engine::KeyCode::Escape);
+}
+
+TEST_F(BackKeyTest, WhileTheOnScreenKeyboardIsOpenEscapeOnlyClosesIt) {
+    Engine::InputState& input = rt.System<Engine::InputState>();
+    auto press = [&] {
+        input.KeyDown(Engine::KeyCode::Escape);
+        input.KeyUp(Engine::KeyCode::Escape);
+        rt.StepFrames(2);
+    };
+    for (bool inGame : {true, false}) {
+        SCOPED_TRACE(inGame ? "in the game" : "in the menu");
+        globals->SetIsInGame(inGame);
+        auto keyboard = Engine::TouchScreenKeyboard::Open();
+        rt.Step();
+        press();
+        EXPECT_EQ(keyboard->status(), Engine::TouchScreenKeyboard::Status::Canceled);
+        EXPECT_FALSE(menu->isGamePaused);
+        EXPECT_FALSE(dialog->activeSelf());
+        // With the keyboard gone the next press is the game's.
+        press();
+        EXPECT_EQ(menu->isGamePaused, inGame);
+        EXPECT_EQ(dialog->activeSelf(), !inGame);
+        dialog->SetActive(false);
+        menu->ResumeGame();
+    }
 }
 
 TEST_F(BackKeyTest, ContinueResumesInTheGameAndClosesTheDialogInTheMenu) {
