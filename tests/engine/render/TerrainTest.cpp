@@ -112,8 +112,10 @@ TEST_F(TerrainSeamTest, TheFinerTileLaysItsSharedSideOnTheCoarserTilesEdge) {
     }
     // Inside and on the sides without a neighbour nothing moves.
     Mesh* full = leftHeights->sharedMesh();
-    for (size_t i = 0; i < 25; ++i)
-        if (i % 5 != 4) EXPECT_FLOAT_EQ(fine->vertices[i].y, full->vertices[i].y) << "vertex " << i;
+    for (size_t i = 0; i < 25; ++i) {
+        if (i % 5 == 4) continue;
+        EXPECT_FLOAT_EQ(fine->vertices[i].y, full->vertices[i].y) << "vertex " << i;
+    }
 }
 
 TEST_F(TerrainSeamTest, ANeighbourAsFineOrFinerOrGoneChangesNothing) {
