@@ -28,6 +28,12 @@ float TrailRenderer::PointAge(int index) const {
 
 void TrailRenderer::Shift(const Vector3& delta) {
     for (Point& p : points) p.position += delta;
+    lastAdded += delta;
+}
+
+void TrailRenderer::Clear() {
+    points.clear();
+    hasLast = false;
 }
 
 void TrailRenderer::Step(double now) {
@@ -35,8 +41,12 @@ void TrailRenderer::Step(double now) {
     while (!points.empty() && now - points.front().born > time) points.erase(points.begin());
     if (emitting) {
         Vector3 here = transform()->position();
-        if (points.empty() || Vector3::Distance(points.back().position, here) >= minVertexDistance) {
+        // Measured from the last point added, even once it has expired: an object that stands still lets its
+        // trail run out (and an auto-destructing one go) instead of restarting it.
+        if (!hasLast || Vector3::Distance(lastAdded, here) >= minVertexDistance) {
             points.push_back({here, now});
+            lastAdded = here;
+            hasLast = true;
             hadPoints = true;
         }
     }

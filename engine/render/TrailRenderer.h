@@ -18,7 +18,7 @@ public:
     float time = 5;  // seconds a point lives
     float minVertexDistance = 0.1f;
     bool emitting = true;
-    // Destroys the object once the trail is empty after it has had points.
+    // Destroys the object once the trail is empty after it has had points (its object stood still for `time`).
     bool autodestruct = false;
     float startWidth = 1;
     float endWidth = 0;
@@ -29,7 +29,8 @@ public:
     Vector3 GetPosition(int index) const { return points[static_cast<size_t>(index)].position; }
     // Seconds since the point was added.
     float PointAge(int index) const;
-    void Clear() { points.clear(); }
+    // The next step starts the trail afresh where the object is.
+    void Clear();
 
     void Step(double now);
     // Moves the points with their shifted world.
@@ -48,6 +49,8 @@ private:
     std::vector<Point> points;
     double clock = 0;
     bool hadPoints = false;
+    Vector3 lastAdded;
+    bool hasLast = false;
 };
 
 }  // namespace Engine

@@ -57,6 +57,21 @@ TEST_F(ParticleTest, EmitsAtItsRateAndStopsEmitting) {
     EXPECT_FALSE(ps->IsAlive());
 }
 
+// Rain tinted by the hour: each particle keeps the start colour it was born with.
+TEST_F(ParticleTest, ParticlesTakeTheStartColourOfTheirBirth) {
+    ps->startColour = Colour(0.2f, 0.3f, 0.4f, 0.5f);
+    rt.StepFrames(10);
+    const int early = ps->particleCount();
+    ASSERT_GT(early, 0);
+    ps->startColour = Colour(1, 0.9f, 0.8f, 1);
+    rt.StepFrames(10);
+    ASSERT_GT(ps->particleCount(), early);
+    for (int i = 0; i < ps->particleCount(); ++i) {
+        const Colour want = i < early ? Colour(0.2f, 0.3f, 0.4f, 0.5f) : Colour(1, 0.9f, 0.8f, 1);
+        EXPECT_EQ(ps->Particles()[static_cast<size_t>(i)].colour, want) << i;
+    }
+}
+
 TEST_F(ParticleTest, OneShotSystemEndsAfterItsDurationAndParticles) {
     ps->looping = false;
     ps->duration = 0.25f;
