@@ -1,11 +1,15 @@
 #include "game/player/RainColor.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/TypeRegistration.h"
 #include "game/foundation/TimeCycle.h"
 
 namespace Game::Core {
 
-void RainColor::Start() { ps = GetComponent<Engine::ParticleSystem>(); }
+void RainColor::Start() {
+    ps = GetComponent<Engine::ParticleSystem>();
+    if (curve.Length() == 0) Engine::Log::Warning("RainColor on '" + GetName() + "' has a blend curve without keys: the rain keeps colour a", this);
+}
 
 Engine::Colour RainColor::ColourAt(float hour) const { return Engine::Colour::Lerp(a, b, curve.Evaluate(hour)); }
 

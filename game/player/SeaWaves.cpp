@@ -1,10 +1,10 @@
 #include "game/player/SeaWaves.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/math/Mathf.h"
-#include "game/aircraft/InputSystem.h"
-#include "game/foundation/IControllable.h"
+#include "game/missions/ControlledVehicle.h"
 
 namespace Game::Core {
 
@@ -14,9 +14,7 @@ float SeaWaves::VolumeAt(float height) { return FullVolume - FullVolume * Engine
 
 void SeaWaves::Update() {
     Engine::AudioSource* speaker = source.Get();
-    Game::Input::InputSystem* input = Game::Input::InputSystem::FindInstance();
-    Game::Control::IControllable* controlled = input != nullptr ? input->controlObject() : nullptr;
-    Engine::GameObject* object = controlled != nullptr ? controlled->self() : nullptr;
+    Engine::GameObject* object = Game::Systems::Missions::ControlledVehicle::Object();
     // Nothing controlled keeps the last volume.
     if (speaker == nullptr || object == nullptr) return;
     speaker->volume = VolumeAt(object->transform()->position().y);

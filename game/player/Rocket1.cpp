@@ -1,0 +1,5 @@
+#include "game/player/Rocket1.h"
+
+#include "engine/core/TypeRegistration.h"
+
+AERO_TYPE(Rocket1, "Rocket1", FireworkProp) {}
