@@ -106,3 +106,9 @@ add_test(NAME screenshot.debug-screen
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/debug-screen.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/debug-screen)
 set_tests_properties(screenshot.debug-screen PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# Fireworks at night on the runway ahead of the Cessna.
+add_test(NAME screenshot.fireworks
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/fireworks.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/fireworks)
+set_tests_properties(screenshot.fireworks PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 120)
