@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "EnteredGame.h"
 #include "RatioReporter.h"
 #include "engine/core/Finds.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputState.h"
@@ -17,56 +17,24 @@
 #include "game/aircraft/AircraftEngine.h"
 #include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/AircraftThrottleSetter.h"
-#include "game/aircraft/InputSystem.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
-#include "game/foundation/SaveData.h"
 #include "game/missions/Mission1.h"
 #include "game/missions/MissionData.h"
 #include "game/missions/MissionInterface.h"
 #include "game/player/CharacterMovement.h"
-#include "game/player/PlayerInput.h"
-#include "game/ui/MenuInterface.h"
 
 namespace {
 
-Engine::GameObject* Pilot() {
-    auto* input = Engine::FindObjectOfType<Game::Core::PlayerInput>();
-    return input != nullptr ? input->gameObject() : nullptr;
-}
-
-Engine::GameObject* Controlled() {
-    auto* system = Game::Input::InputSystem::FindInstance();
-    Game::Control::IControllable* c = system != nullptr ? system->controlObject() : nullptr;
-    return c != nullptr ? c->self() : nullptr;
-}
+using BenchSupport::Controlled;
+using BenchSupport::Pilot;
 
 // The game entered from the main menu, the pilot in a new Cessna, which then climbs away from the runway.
-struct World {
-    std::unique_ptr<Engine::Runtime> rt;
+struct World : BenchSupport::EnteredGame {
     bool ready = false;
-    // What did not come up, when not ready.
-    std::string failure = "the main menu";
 
     explicit World(bool mission) {
-        Engine::Log::SetStderrEnabled(false);
-        Engine::RuntimeOptions o;
-        o.contentRoot = std::string(AERODROME_SOURCE_DIR) + "/content";
-        rt = std::make_unique<Engine::Runtime>(std::move(o));
-        rt->LoadScene(0);
-        if (!rt->StepUntil([] {
-                auto* menu = Game::UI::MenuInterface::FindInstance();
-                return menu != nullptr && menu->mainMenu && menu->mainMenu->activeInHierarchy();
-            }, 900))
-            return;
-        failure = "the pilot in the game";
-        Foundation::SaveData::instance()->SetHasSubmittedHighRating(true);
-        Game::UI::MenuInterface::FindInstance()->PlayGame();
-        if (!rt->StepUntil([] {
-                auto* level = Foundation::LevelManager::FindInstance();
-                return level != nullptr && level->hasEnteredGameEver && Pilot() != nullptr && Controlled() == Pilot();
-            }, 1500))
-            return;
+        if (!failure.empty()) return;
         auto* globals = Game::Core::GlobalVariables::FindInstance();
         const Engine::GameObject* cessna = nullptr;
         for (const auto& airplane : globals->airplanes)
@@ -101,11 +69,6 @@ struct World {
         const bool climbing = rt->StepUntil([copy] { return copy->transform()->position().y > 40; }, 60 * 60);
         keys.KeyUp(Engine::KeyCode::DownArrow);
         ready = climbing && Controlled() == copy;
-    }
-    ~World() {
-        if (rt != nullptr) Foundation::SaveData::Reset();
-        rt.reset();
-        Engine::Log::SetStderrEnabled(true);
     }
 };
 
