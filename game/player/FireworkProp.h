@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/math/Vector3.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -23,8 +23,8 @@ public:
 
     Engine::Ref<Engine::Rigidbody> rig;
     Engine::Ref<Engine::ConstantForce> cf;
-    // Authored with the prop; nothing reads it.
-    Engine::Vector3 IsKinematic;
+    // A scene point authored with the prop; nothing reads it.
+    Engine::Ref<Engine::Transform> IsKinematic;
 
 protected:
     FireworkProp(float delay, std::string hiddenName) : delaySeconds(delay), hidden(std::move(hiddenName)) {}
