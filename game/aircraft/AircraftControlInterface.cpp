@@ -28,8 +28,6 @@ void SetShown(Engine::GameObject* go, bool shown) {
     if (go != nullptr) go->SetActive(shown);
 }
 
-// The delivery side mission counts as done with all ten targets delivered.
-constexpr size_t deliveryTargetCount = 10;
 constexpr int speedUpMission = 6;
 
 }  // namespace
@@ -161,8 +159,9 @@ void AircraftControlInterface::SetSpeedUpMode(bool value) {
     if (auto* sfx = InterfaceSFX::Instance()) sfx->PlayClick();
     auto save = Foundation::SaveData::instance();
     auto* agency = Game::Systems::SideMissions::DeliveryAgency::FindInstance();
+    using Game::Systems::SideMissions::DeliveryAgency;
     bool unlocked = (agency != nullptr && agency->isActive) ||
-                    (save != nullptr && save->deliveryAgency().size() >= deliveryTargetCount);
+                    (save != nullptr && DeliveryAgency::DeliveredCount(save->deliveryAgency()) == DeliveryAgency::targetCount);
     if (unlocked) {
         float scale = value ? 2.0f : 1.0f;
         if (auto* globals = Core::GlobalVariables::FindInstance()) globals->SetTimeScale(scale);

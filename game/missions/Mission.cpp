@@ -114,14 +114,6 @@ void ParentUnderTagged(Engine::GameObject* object, const char* tag) {
 
 std::string RewardText(int amount) { return "Earned: +<color=#3AB74B>" + std::to_string(amount) + "</color>"; }
 
-// The copy suffix the engine gives instantiated objects; a template's own name is what stays.
-std::string TemplateName(std::string name) {
-    constexpr std::string_view suffix = Engine::CopySuffix;
-    while (name.size() >= suffix.size() && std::string_view(name).substr(name.size() - suffix.size()) == suffix)
-        name.erase(name.size() - suffix.size());
-    return name;
-}
-
 }  // namespace
 
 std::string& Mission::airplaneName() { return Engine::RuntimeStatic<std::string, AirplaneNameTag>(); }
@@ -133,7 +125,7 @@ Engine::Ref<Game::Core::MissionData>& Mission::currentMissionData() {
 void Mission::Awake() {
     Engine::GameObject* controlled = ControlledVehicle::Object();
     if (controlled != nullptr && controlled->GetComponent<Game::Control::AircraftInput>() != nullptr)
-        airplaneName() = TemplateName(controlled->GetName());
+        airplaneName() = Engine::WithoutCopySuffix(controlled->GetName());
 }
 
 void Mission::Start() {

@@ -15,6 +15,7 @@
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"
+#include "game/missions/MarkerPose.h"
 #include "game/missions/MissionInterface.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/player/CharacterMovement.h"
@@ -32,8 +33,6 @@ using Game::UI::MissionInterface;
 namespace {
 
 constexpr int FirstMission = 1;
-// Where the brief's cancel puts the pilot: this far ahead of the marker and to its left.
-constexpr float AbortOffset = 11;
 
 struct CharacterTag {};
 
@@ -121,7 +120,7 @@ void MissionMarker::Update() {
         DisableCanvas();
         return;
     }
-    TurnToCamera(camera);
+    MarkerPose::TurnToCamera(transform(), camera);
 
     CharacterMovement* pilot = Pilot();
     if (pilot == nullptr) return;
@@ -148,17 +147,6 @@ void MissionMarker::Update() {
         if (MissionId() != FirstMission)
             if (auto* screen = CharacterControlInterface::FindInstance()) SetButtonActive(screen->selectAircraft.Get(), true);
     }
-}
-
-void MissionMarker::TurnToCamera(const Vector3& camera) {
-    Engine::Transform* self = transform();
-    const Vector3 here = self->position();
-    const Vector3 toward{camera.x - here.x, 0, camera.z - here.z};
-    // A camera straight above leaves the sign as it is.
-    if (toward.SqrMagnitude() < 1e-10f) return;
-    self->SetRotation(Engine::Quaternion::LookRotation(toward.Normalized(), Vector3::Up()));
-    Vector3 e = self->eulerAngles();
-    self->SetEulerAngles({e.x, e.y + 180, e.z});
 }
 
 void MissionMarker::OnDestroy() {
@@ -337,11 +325,7 @@ void MissionMarker::AbortMission() {
     SetFreeFlightPointsActive(true);
     if (pilot == nullptr) return;
 
-    Engine::Transform* self = transform();
-    const Vector3 at = self->position() + self->forward() * AbortOffset - self->right() * AbortOffset;
-    pilot->transform()->SetPosition(at);
-    const Vector3 toMarker = self->position() - at;
-    if (toMarker.SqrMagnitude() > 1e-10f) pilot->transform()->SetRotation(Engine::Quaternion::LookRotation(toMarker.Normalized()));
+    MarkerPose::PutPilotBeside(transform(), pilot->transform());
     if (OnControlObjectReceived) OnControlObjectReceived->RaiseEvent(pilot->GetComponent<PlayerInput>());
 }
 

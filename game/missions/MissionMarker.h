@@ -75,7 +75,6 @@ public:
 private:
     int MissionId() const;
     CharacterMovement* Pilot();
-    void TurnToCamera(const Engine::Vector3& camera);
     void AnyAircraftConnected();
     void SetPointActive(bool active);
     static void SetFreeFlightPointsActive(bool active);
