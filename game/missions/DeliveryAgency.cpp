@@ -48,6 +48,7 @@ constexpr float ForwardPush = 1.1f;
 // The box's spin: whole radians a second from -4 to 3 on each axis.
 constexpr int SpinMin = -4;
 constexpr int SpinMaxExclusive = 4;
+constexpr const char* PlanesRoot = "Planes";
 
 void Show(Engine::GameObject* go, bool shown) {
     if (go != nullptr) go->SetActive(shown);
@@ -145,6 +146,10 @@ void DeliveryAgency::StartMission(Game::Core::SideMissionMarker* m) {
     marker = m != nullptr ? m : Engine::FindObjectOfType<Game::Core::SideMissionMarker>(true);
     if (Game::Control::AircraftInput* aircraft = ControlledAircraft()) {
         airplaneName = Engine::WithoutCopySuffix(aircraft->gameObject()->GetName());
+        // Under the aircraft root, which the floating origin shifts with the world; a selection point may have
+        // left its copy at the top.
+        if (Engine::GameObject* planes = Engine::GameObject::Find(PlanesRoot))
+            aircraft->transform()->SetParent(planes->transform());
         Engine::Ref<Engine::GameObject> flown = aircraft->gameObject();
         ExecuteDelayed([this, flown] {
             Engine::GameObject* plane = flown.Get();
@@ -310,7 +315,7 @@ void DeliveryAgency::Exit() {
         SetFreeFlightPointsActive(true);
         Engine::GameObject* controlled = Game::Systems::Missions::ControlledVehicle::Object();
         if (controlled != nullptr && !controlled->CompareTag("Player"))
-            if (Engine::GameObject* planes = Engine::GameObject::Find("Planes"))
+            if (Engine::GameObject* planes = Engine::GameObject::Find(PlanesRoot))
                 controlled->transform()->SetParent(planes->transform());
         if (Game::Core::SideMissionMarker* shown = marker.Get()) shown->gameObject()->SetActive(true);
     }

@@ -311,9 +311,11 @@ protected:
 };
 
 TEST_F(SideMissionTest, AStartShowsTheOpenTargetsAndPlacesTheAircraftAtTheMarkersSpawnPoint) {
+    Engine::GameObject* planes = Make("Planes");
     Store({0, 2, 5, 7});
     StartAt(1);
     EXPECT_TRUE(agency->isActive);
+    EXPECT_EQ(aircraft->transform()->parent(), planes->transform()) << "under the root the world shifts";
     EXPECT_EQ(globals->sideMissionAircraft.Get(), aircraft->GetComponent<Game::Control::AircraftInput>());
     EXPECT_EQ(agency->airplaneName, "Cessna 172");
     EXPECT_FALSE(marker->gameObject()->activeSelf());
