@@ -112,3 +112,9 @@ add_test(NAME screenshot.fireworks
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/fireworks.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/fireworks)
 set_tests_properties(screenshot.fireworks PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 120)
+
+# The delivery side mission in a window: the side-mission brief, and the counter with the drop-supply button.
+add_test(NAME screenshot.delivery
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/delivery.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/delivery)
+set_tests_properties(screenshot.delivery PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
