@@ -83,6 +83,12 @@ add_test(NAME screenshot.minimap
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/minimap)
 set_tests_properties(screenshot.minimap PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
 
+# The star popup over the cockpit, just after a star.
+add_test(NAME screenshot.star-popup
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/star-popup.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/star-popup)
+set_tests_properties(screenshot.star-popup PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
 # Mission 1 in a window: the engine pointer over the cockpit and the finish screen with three stars.
 add_test(NAME screenshot.mission-1
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/mission-1.sh
