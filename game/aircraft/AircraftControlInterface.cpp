@@ -15,6 +15,7 @@
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/SaveData.h"
 #include "game/missions/DeliveryAgency.h"
+#include "game/missions/SideMissionPrompt.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/ui/InterfaceSFX.h"
 
@@ -169,8 +170,8 @@ void AircraftControlInterface::SetSpeedUpMode(bool value) {
         return;
     }
     bool missionDone = save != nullptr && save->missions().ContainsKey(speedUpMission);
-    // The side-mission prompt is not built yet; without it nothing is shown after mission 6.
     if (!missionDone) SetShown(speedBoostPopup.Get(), true);
+    else if (auto* prompt = Game::Systems::SideMissions::SideMissionPrompt::FindInstance()) prompt->ShowPrompt();
     if (Engine::Toggle* toggle = _speedUp.Get()) toggle->SetIsOn(false);
 }
 

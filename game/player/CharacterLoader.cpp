@@ -1,6 +1,10 @@
 #include "game/player/CharacterLoader.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StaticsRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistration.h"
 #include "game/aircraft/AircraftInput.h"
@@ -46,7 +50,12 @@ void CharacterLoader::LoadCharacter() {
     Engine::GameObject* original = characters[index].Get();
     if (original == nullptr) return;
     Engine::Transform* parent = transform()->parent();
-    Engine::Runtime::Current()->Instantiate(original, parent);
+    Engine::GameObject* pilot = Engine::Runtime::Current()->Instantiate(original, parent);
+    // Counted per run: a second pilot at once would be a fault worth seeing in the log.
+    int& created = Engine::RuntimeStatic<int, CharacterLoader>();
+    ++created;
+    if (pilot != nullptr)
+        Engine::Log::Info("Character loader: " + pilot->GetName() + " created (pilot " + std::to_string(created) + " this run)", this);
 }
 
 void CharacterLoader::LoadCharacterDelayed(float delay) {

@@ -14,6 +14,7 @@
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/IControllableEventChannel.h"
 #include "game/foundation/SaveData.h"
+#include "game/missions/SideMissionPrompt.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/ui/InterfaceSFX.h"
 #include "tests/support/InterfaceSounds.h"
@@ -204,12 +205,17 @@ TEST_F(CockpitPanel, SpeedUpIsRefusedUntilTheDeliveriesAreDone) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(clicks.Poll(), 1);
 
-    // Mission 6 done: no notice any more, still refused.
+    // Mission 6 done: the offer to go to the side mission instead of the notice, still refused.
     popup->SetActive(false);
+    auto* offer = rt->CreateGameObject("Side Mission Offer");
+    offer->SetActive(false);
+    rt->CreateGameObject("Side Mission Prompt")->AddComponent<Game::Systems::SideMissions::SideMissionPrompt>()->sideMissionPrompt =
+        offer;
     save->missions().Add(6, 3);
     speedUp->SetIsOn(true);
     panel->SetSpeedUpMode(true);
     EXPECT_FALSE(popup->activeSelf());
+    EXPECT_TRUE(offer->activeSelf());
     EXPECT_FALSE(speedUp->isOn());
 
     // All ten deliveries done: the game runs at double speed and back.

@@ -14,12 +14,17 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/aircraft/AircraftInput.h"
+#include "game/aircraft/InputReader.h"
+#include "game/aircraft/InputSystem.h"
 #include "game/foundation/GlobalVariables.h"
 #include "game/foundation/IControllable.h"
 #include "game/foundation/IControllableEventChannel.h"
 #include "game/foundation/SaveData.h"
 #include "game/player/CharacterMovement.h"
+#include "game/player/PlayerInput.h"
 #include "game/player/VehicleChecker.h"
 
 namespace PlayerTests {
@@ -131,6 +136,35 @@ public:
         if (listed && movement != nullptr) movement->vehicleChecker->OnTriggerEnter(body);
         return vehicle;
     }
+    // The control channel through an input system, as in the game: who is raised on it takes control.
+    void ControlThroughInputSystem() {
+        Game::Core::GlobalVariables::Instance()->OnControlObjectReceived = control.get();
+        Engine::GameObject* inputs = rt->CreateGameObject("Input System");
+        inputs->SetActive(false);
+        system = inputs->AddComponent<Game::Input::InputSystem>();
+        system->_inputReader = reader.get();
+        system->OnControlObjectReceived = control.get();
+        system->desktopControls = false;
+        inputs->SetActive(true);
+    }
+    // After Pilot(): boarding and the pilot's own input raise the control channel.
+    void PilotTakesControl() {
+        movement->OnVehicleEnter = control.get();
+        pilotInput = movement->gameObject()->AddComponent<Game::Core::PlayerInput>();
+        pilotInput->OnPlayerGainedControl = control.get();
+    }
+    // The pilot boards a body without gravity at 300 above the origin and takes control of it.
+    Game::Control::AircraftInput* Fly() {
+        Engine::GameObject* plane = Object("Plane", {0, 300, 0});
+        plane->SetActive(false);
+        plane->AddComponent<Engine::Rigidbody>()->useGravity = false;
+        auto* input = plane->AddComponent<Game::Control::AircraftInput>();
+        plane->SetActive(true);
+        Steps(1);
+        movement->EnterSelectedVehicle(input, true);
+        movement->SitInVehicle();
+        return input;
+    }
     Engine::Vector3 Feet() const { return movement->transform()->position(); }
     void Steps(int frames) {
         for (int i = 0; i < frames; ++i) rt->Step(1.0 / 60);
@@ -141,6 +175,11 @@ public:
         std::make_unique<Foundation::Events::IControllableEventChannel>();
     std::vector<Game::Control::IControllable*> boardings;
     Game::Core::CharacterMovement* movement = nullptr;
+    std::unique_ptr<Foundation::Events::IControllableEventChannel> control =
+        std::make_unique<Foundation::Events::IControllableEventChannel>();
+    std::unique_ptr<Game::Input::InputReader> reader = std::make_unique<Game::Input::InputReader>();
+    Game::Input::InputSystem* system = nullptr;
+    Game::Core::PlayerInput* pilotInput = nullptr;
 };
 
 }  // namespace PlayerTests

@@ -167,41 +167,15 @@ TEST_F(PlayerLocationManagerTest, TheDeliveryAgencyChoosesAmongItsOwnPoints) {
 // Markers "Mission Marker 1" to "Mission Marker 20" at (0, 0, 1000 n) facing +z, the input system on the control
 // channel, the core root and the pilot.
 struct TeleportTest : PlayerLocationManagerTest {
-    std::unique_ptr<Foundation::Events::IControllableEventChannel> control =
-        std::make_unique<Foundation::Events::IControllableEventChannel>();
-    std::unique_ptr<Game::Input::InputReader> reader = std::make_unique<Game::Input::InputReader>();
-    Game::Input::InputSystem* system = nullptr;
-    Game::Core::PlayerInput* pilotInput = nullptr;
-
     void SetUp() override {
         // Leaving an aircraft puts the pilot under the core root.
         Object("S_Core", {});
         for (int n = 1; n <= 20; ++n) Object("Mission Marker " + std::to_string(n), {0, 0, 1000.0f * n});
-        Game::Core::GlobalVariables::Instance()->OnControlObjectReceived = control.get();
-        GameObject* inputs = rt->CreateGameObject("Input System");
-        inputs->SetActive(false);
-        system = inputs->AddComponent<Game::Input::InputSystem>();
-        system->_inputReader = reader.get();
-        system->OnControlObjectReceived = control.get();
-        system->desktopControls = false;
-        inputs->SetActive(true);
+        ControlThroughInputSystem();
         Spawns(1);
         Pilot({0, 0, 0});
-        movement->OnVehicleEnter = control.get();
-        pilotInput = movement->gameObject()->AddComponent<Game::Core::PlayerInput>();
-        pilotInput->OnPlayerGainedControl = control.get();
+        PilotTakesControl();
         Steps(1);
-    }
-    Game::Control::AircraftInput* Fly() {
-        GameObject* plane = Object("Plane", {0, 300, 0});
-        plane->SetActive(false);
-        plane->AddComponent<Rigidbody>()->useGravity = false;
-        auto* input = plane->AddComponent<Game::Control::AircraftInput>();
-        plane->SetActive(true);
-        Steps(1);
-        movement->EnterSelectedVehicle(input, true);
-        movement->SitInVehicle();
-        return input;
     }
 };
 
