@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CubemapFaces.h"
+#include "engine/render/Decal.h"
 #include "engine/render/LensFlare.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -17,6 +20,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TerrainPalette.h"
 #include "engine/render/TrailRenderer.h"
@@ -92,6 +96,9 @@ uniform vec3 uRock;
 uniform vec3 uTerrainHeights;
 uniform vec3 uTerrainBands;
 uniform float uBasemapDistance;
+uniform int uCube;
+uniform samplerCube uCubeMap;
+uniform mat3 uCubeRot;
 out vec4 fragColour;
 
 const float kShininess = 32.0;
@@ -125,6 +132,8 @@ float SunLight(vec3 n) {
 
 void main() {
     vec4 albedo = uColour * vColour * texture(uTexture, vUv);
+    // A cube texture shows what lies along the line of sight (a sky dome, a window onto a far scene).
+    if (uCube == 1) albedo = uColour * texture(uCubeMap, uCubeRot * normalize(vWorld - uCameraPosition));
     // Beyond the base-map distance the ground keeps only the colours blended at its samples.
     if (uTerrain == 1)
         albedo.rgb = uColour.rgb * (uBasemapDistance > 0.0 && distance(vWorld, uCameraPosition) > uBasemapDistance
@@ -195,11 +204,19 @@ uniform mat4 uInverseViewProjection;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
+uniform int uCube;
+uniform samplerCube uCubeMap;
+uniform mat3 uCubeRot;
+uniform vec3 uTint;
 out vec4 fragColour;
 void main() {
     vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
     vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    if (uCube == 1) {
+        fragColour = vec4(texture(uCubeMap, uCubeRot * dir).rgb * uTint, 1.0);
+        return;
+    }
     float y = dir.y;
     vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.5)) : mix(uHorizon, uBottom, pow(-y, 0.5));
     fragColour = vec4(c, 1.0);
@@ -237,6 +254,12 @@ struct EffectVertex {
 };
 
 void SetColour3(GLint location, const Colour& c, float k = 1) { glUniform3f(location, c.r * k, c.g * k, c.b * k); }
+
+// Upper 3x3, column-major.
+void Upper3x3(const Matrix4x4& m, float out[9]) {
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = m(r, c);
+}
 
 // Upper 3x3 of the inverse transpose, column-major, for normals.
 void NormalMatrix(const Matrix4x4& model, float out[9]) {
@@ -431,6 +454,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
             case CameraClearFlags::Nothing: break;
         }
         DrawMeshes(view, frame);
+        DrawDecals(view);
         DrawEffects(view);
         if (lists != nullptr) {
             // World canvases blend without writing depth: the farthest first, so nearer ones cover them.
@@ -564,6 +588,19 @@ void GlRenderer::DrawSky(const RenderView& view, const RenderFrame& frame) {
     SetColour3(sky.Uniform("uTop"), top);
     SetColour3(sky.Uniform("uHorizon"), horizon);
     SetColour3(sky.Uniform("uBottom"), bottom);
+    const Material* skybox = frame.settings->skybox.Get();
+    GLuint cube = skybox != nullptr ? textureCache.GetCube(skybox->GetTexture(CubemapTexture)) : 0;
+    glUniform1i(sky.Uniform("uCube"), cube != 0 ? 1 : 0);
+    if (cube != 0) {
+        float rotation[9];
+        Upper3x3(skybox->GetMatrix(CubemapRotation), rotation);
+        glUniformMatrix3fv(sky.Uniform("uCubeRot"), 1, GL_FALSE, rotation);
+        SetColour3(sky.Uniform("uTint"), skybox->colour);
+        glUniform1i(sky.Uniform("uCubeMap"), 2);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+        glActiveTexture(GL_TEXTURE0);
+    }
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -622,6 +659,7 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
     glUniform4fv(lit.Uniform("uLightSpot"), MaxLights, spots);
     glUniform3f(lit.Uniform("uTerrainBands"), TerrainPalette::BeachBand, TerrainPalette::PeakBand, TerrainPalette::SlopeBand);
     glUniform1i(lit.Uniform("uTexture"), 0);
+    glUniform1i(lit.Uniform("uCubeMap"), 2);
     glActiveTexture(GL_TEXTURE0);
 
     // Opaque front to back, then see-through back to front without depth writes.
@@ -630,7 +668,13 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
         const Material* m = r->drawnMaterial();
         float alpha = r->colour.a * (m != nullptr ? m->colour.a : 1.0f);
         float d = Vector3::SqrDistance(r->bounds().center, view.position);
-        (alpha < 0.999f ? blended : opaque).push_back({r, d});
+        (alpha < 0.999f ? blended : opaque).push_back({r, nullptr, d});
+    }
+    for (const StaticBatchDraw& draw : view.batches) {
+        const StaticBatch& b = *draw.batch;
+        float alpha = b.colour.a * (b.material != nullptr ? b.material->colour.a : 1.0f);
+        Vector3 centre = b.root->transform()->localToWorldMatrix().MultiplyPoint3x4(b.mesh.bounds().center);
+        (alpha < 0.999f ? blended : opaque).push_back({nullptr, &draw, Vector3::SqrDistance(centre, view.position)});
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawCall& a, const DrawCall& b) { return a.distance < b.distance; });
     std::sort(blended.begin(), blended.end(), [](const DrawCall& a, const DrawCall& b) { return a.distance > b.distance; });
@@ -651,17 +695,28 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
         }
         for (const DrawCall& call : calls) {
             MeshRenderer* r = call.renderer;
-            Mesh* mesh = r->mesh();
+            StaticBatch* batch = call.batch != nullptr ? call.batch->batch : nullptr;
+            Mesh* mesh = batch != nullptr ? &batch->mesh : r->mesh();
             if (mesh == nullptr || mesh->indices.empty()) continue;
-            MeshFilter* filter = r->GetComponent<MeshFilter>();
+            MeshFilter* filter = r != nullptr ? r->GetComponent<MeshFilter>() : nullptr;
             bool terrain = filter != nullptr && filter->primitive == PrimitiveType::Terrain && filter->mesh.Get() == mesh;
             const Terrain* settings = terrain ? r->GetComponent<Terrain>() : nullptr;
             if (settings != nullptr) mesh = settings->DrawnMesh(*filter);
             GpuMesh* gpu = Upload(mesh);
-            const Material* m = r->drawnMaterial();
-            Colour c = r->colour * (m != nullptr ? m->colour : Colour::White());
+            const Material* m = batch != nullptr ? batch->material : r->drawnMaterial();
+            Colour c = (batch != nullptr ? batch->colour : r->colour) * (m != nullptr ? m->colour : Colour::White());
             GLuint texture = m != nullptr ? textureCache.Get(m->texture) : 0;
             glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : textureCache.White());
+            GLuint cube = m != nullptr && m->textures.count(CubemapTexture) ? textureCache.GetCube(m->GetTexture(CubemapTexture)) : 0;
+            glUniform1i(lit.Uniform("uCube"), cube != 0 ? 1 : 0);
+            if (cube != 0) {
+                float rotation[9];
+                Upper3x3(m->GetMatrix(CubemapRotation), rotation);
+                glUniformMatrix3fv(lit.Uniform("uCubeRot"), 1, GL_FALSE, rotation);
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+                glActiveTexture(GL_TEXTURE0);
+            }
             glUniform4f(lit.Uniform("uColour"), c.r, c.g, c.b, c.a);
             glUniform1i(lit.Uniform("uLit"), m != nullptr && (m->unlit || m->shader.rfind("Unlit", 0) == 0) ? 0 : 1);
             glUniform1i(lit.Uniform("uTerrain"), terrain ? 1 : 0);
@@ -677,7 +732,7 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
                 glUniform4f(lit.Uniform("uUvTransform"), m->textureScale.x, m->textureScale.y, m->textureOffset.x, m->textureOffset.y);
             else
                 glUniform4f(lit.Uniform("uUvTransform"), 1, 1, 0, 0);
-            Matrix4x4 model = r->transform()->localToWorldMatrix();
+            Matrix4x4 model = (batch != nullptr ? batch->root->transform() : r->transform())->localToWorldMatrix();
             float normal[9];
             NormalMatrix(model, normal);
             glUniformMatrix4fv(lit.Uniform("uModel"), 1, GL_FALSE, model.m);
@@ -685,7 +740,13 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
             // Front faces wind clockwise on screen (the view's z flip keeps screen winding); a mirrored model flips it.
             glFrontFace(model.Determinant() < 0 ? GL_CCW : GL_CW);
             glBindVertexArray(gpu->vao);
-            glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+            if (batch == nullptr) {
+                glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+                continue;
+            }
+            for (const auto& [first, count] : call.batch->ranges)
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
         }
     }
     glBindVertexArray(0);
@@ -693,6 +754,43 @@ void GlRenderer::DrawMeshes(const RenderView& view, const RenderFrame& frame) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+}
+
+void GlRenderer::DrawDecals(const RenderView& view) {
+    if (view.decals.empty()) return;
+    // A quad in the decal's x-z plane; the round falloff of the effect shader gives its soft rim.
+    std::vector<EffectVertex> quads;
+    for (const Decal* d : view.decals) {
+        Matrix4x4 m = d->transform()->localToWorldMatrix();
+        float hx = d->size.x * 0.5f, hz = d->size.y * 0.5f;
+        const float uv[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        Vector3 corners[4];
+        for (int k = 0; k < 4; ++k) corners[k] = m.MultiplyPoint3x4({uv[k][0] * hx, 0, uv[k][1] * hz});
+        const Colour& c = d->colour;
+        for (int k : {0, 1, 2, 0, 2, 3})
+            quads.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
+    }
+    effect.Use();
+    Matrix4x4 vp = view.projection * view.view;
+    glUniformMatrix4fv(effect.Uniform("uViewProjection"), 1, GL_FALSE, vp.m);
+    glUniform1i(effect.Uniform("uRound"), 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    // Pulled toward the camera, so it wins over the surface it lies on.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -4.0f);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(EffectVertex)), quads.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::DrawEffects(const RenderView& view) {

@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL renderer: the sun's shadow map, then per camera the sky, lit meshes with fog, particles, trails and
-// flares, then the interface, all into an offscreen frame that is shown on the window and can be read back for
+// The OpenGL renderer: the sun's shadow map, then per camera the sky, lit meshes with fog, decals, particles,
+// trails and flares, then the interface, all into an offscreen frame that is shown on the window and can be read back for
 // screenshots.
 #include <map>
 #include <memory>
@@ -23,6 +23,7 @@ class Light;
 class MeshRenderer;
 class Runtime;
 struct RenderView;
+struct StaticBatchDraw;
 
 class GlRenderer : public RenderBackend {
 public:
@@ -47,8 +48,10 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
     };
+    // A renderer on its own, or the members of a static batch a view keeps.
     struct DrawCall {
         MeshRenderer* renderer;
+        const StaticBatchDraw* batch;
         float distance;
     };
     // The shadow map covers a square this many metres across around the main camera, with this many texels a side.
@@ -64,6 +67,7 @@ private:
     void ChooseLights(const RenderFrame& frame);
     void DrawSky(const RenderView& view, const RenderFrame& frame);
     void DrawMeshes(const RenderView& view, const RenderFrame& frame);
+    void DrawDecals(const RenderView& view);
     void DrawEffects(const RenderView& view);
     void DrawFlares(const RenderView& view);
     void PurgeDeadMeshes();

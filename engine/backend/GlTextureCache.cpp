@@ -3,6 +3,7 @@
 #include "engine/backend/GlTextureCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/CubemapFaces.h"
 #include "engine/render/Texture2D.h"
 
 #define STB_IMAGE_STATIC
@@ -94,6 +95,46 @@ GLuint GlTextureCache::Get(const std::string& path) {
     if (path.empty()) return 0;
     if (const Texture2D* runtimeTexture = Texture2D::Find(path)) return Upload(path, *runtimeTexture);
     return Load(path).texture;
+}
+
+GLuint GlTextureCache::GetCube(const std::string& folder) {
+    if (folder.empty()) return 0;
+    const std::string key = "cube:" + folder;
+    auto it = entries.find(key);
+    if (it != entries.end()) return it->second.texture;
+    Entry& e = entries[key];
+    std::vector<stbi_uc*> faces;
+    std::string problem;
+    for (const char* name : CubemapFaceFiles) {
+        std::string path = folder + "/" + name;
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(resolve(path).c_str(), &w, &h, &channels, 4);
+        if (pixels == nullptr) problem = "'" + path + "' could not be loaded: " + stbi_failure_reason();
+        else if (w != h || (!faces.empty() && w != e.width)) problem = "'" + path + "' is not square or not the size of the others";
+        if (pixels != nullptr) faces.push_back(pixels);
+        if (!problem.empty()) break;
+        e.width = e.height = w;
+    }
+    if (problem.empty()) {
+        glGenTextures(1, &e.texture);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, e.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // GL's face order is ours, and its lookup reads each face's first row as its top edge.
+        for (int i = 0; i < 6; ++i)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, faces[static_cast<size_t>(i)]);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    } else {
+        e.failed = true;
+        Log::Error("cube texture '" + folder + "': " + problem);
+    }
+    for (stbi_uc* pixels : faces) stbi_image_free(pixels);
+    return e.texture;
 }
 
 bool GlTextureCache::Size(const std::string& path, Vector2& size) {

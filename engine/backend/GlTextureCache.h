@@ -21,6 +21,9 @@ public:
 
     // 0 when the file is missing or unreadable (an error naming it is logged the first time).
     GLuint Get(const std::string& path);
+    // A cube texture from a folder of six faces (CubemapFaces.h); 0 when a face is missing, unreadable or of
+    // another size (an error naming it is logged the first time).
+    GLuint GetCube(const std::string& folder);
     // Pixel size without uploading; false for a bad file.
     bool Size(const std::string& path, Vector2& size);
     // A 1x1 white texture for untextured draws.

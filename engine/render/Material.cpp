@@ -53,6 +53,36 @@ std::string Material::GetTexture(const std::string& name) const {
     return IsMainTexture(name) ? texture : Find(textures, name, std::string());
 }
 
+void Material::SetTextureOffset(const std::string& name, const Vector2& value) {
+    if (IsMainTexture(name)) {
+        textureOffset = value;
+        return;
+    }
+    Vector4 st = Find(vectors, name + "_ST", Vector4{1, 1, 0, 0});
+    vectors[name + "_ST"] = {st.x, st.y, value.x, value.y};
+}
+
+Vector2 Material::GetTextureOffset(const std::string& name) const {
+    if (IsMainTexture(name)) return textureOffset;
+    Vector4 st = Find(vectors, name + "_ST", Vector4{1, 1, 0, 0});
+    return {st.z, st.w};
+}
+
+void Material::SetTextureScale(const std::string& name, const Vector2& value) {
+    if (IsMainTexture(name)) {
+        textureScale = value;
+        return;
+    }
+    Vector4 st = Find(vectors, name + "_ST", Vector4{1, 1, 0, 0});
+    vectors[name + "_ST"] = {value.x, value.y, st.z, st.w};
+}
+
+Vector2 Material::GetTextureScale(const std::string& name) const {
+    if (IsMainTexture(name)) return textureScale;
+    Vector4 st = Find(vectors, name + "_ST", Vector4{1, 1, 0, 0});
+    return {st.x, st.y};
+}
+
 bool Material::HasProperty(const std::string& name) const {
     return IsMainColour(name) || IsMainTexture(name) || colours.count(name) || floats.count(name) ||
            vectors.count(name) || matrices.count(name) || textures.count(name);

@@ -34,6 +34,12 @@ public:
     Matrix4x4 GetMatrix(const std::string& name) const;
     void SetTexture(const std::string& name, const std::string& path);
     std::string GetTexture(const std::string& name) const;
+    // A texture's placement: "_MainTex" is the fields above, any other name the vector "<name>_ST"
+    // (scale in x and y, offset in z and w).
+    void SetTextureOffset(const std::string& name, const Vector2& value);
+    Vector2 GetTextureOffset(const std::string& name) const;
+    void SetTextureScale(const std::string& name, const Vector2& value);
+    Vector2 GetTextureScale(const std::string& name) const;
     bool HasProperty(const std::string& name) const;
 
     // A copy with every value (for per-renderer instances).

@@ -13,6 +13,7 @@ namespace Engine {
 class Mesh;
 class MeshFilter;
 class RenderSystem;
+class StaticBatch;
 
 class MeshRenderer : public Component {
 public:
@@ -23,7 +24,7 @@ public:
     Ref<Material> sharedMaterial;
     // Multiplies the material's colour (a cheap per-object tint without a material copy).
     Colour colour = Colour::White();
-    // The object whose renderers were combined into one static batch with this one; the renderer may draw them together.
+    // The object whose renderers were combined into one static batch with this one (RenderSystem::CombineStatic).
     Ref<GameObject> staticBatchRoot;
 
     // This renderer's own copy of the shared material, made on first access.
@@ -49,6 +50,8 @@ private:
     std::unique_ptr<Material> instance;
     bool visible = false;
     bool seenThisPass = false;
+    std::shared_ptr<StaticBatch> batch;
+    size_t batchSlot = 0;
 };
 
 }  // namespace Engine

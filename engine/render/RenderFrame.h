@@ -1,5 +1,7 @@
 #pragma once
 // One frame as the culling pass leaves it: the views in depth order with what each of them sees.
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
@@ -9,12 +11,20 @@
 namespace Engine {
 
 class Camera;
+class Decal;
 class Light;
 class LensFlare;
 class MeshRenderer;
 class ParticleSystem;
 class RenderSettings;
+class StaticBatch;
 class TrailRenderer;
+
+struct StaticBatchDraw {
+    StaticBatch* batch = nullptr;
+    // Index ranges (first, count) of the members the view keeps, in index order, adjacent ones joined.
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+};
 
 struct RenderView {
     Camera* camera = nullptr;
@@ -23,6 +33,8 @@ struct RenderView {
     Matrix4x4 projection;
     Rect pixelRect;
     std::vector<MeshRenderer*> renderers;
+    std::vector<StaticBatchDraw> batches;
+    std::vector<Decal*> decals;
     std::vector<ParticleSystem*> particles;
     std::vector<TrailRenderer*> trails;
     std::vector<LensFlare*> flares;

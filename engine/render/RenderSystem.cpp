@@ -9,12 +9,15 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Decal.h"
 #include "engine/render/LensFlare.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/VirtualCamera.h"
 
@@ -170,8 +173,75 @@ void RenderSystem::Add(TrailRenderer* t) { AddUnique(trailList, t); }
 void RenderSystem::Remove(TrailRenderer* t) { Erase(trailList, t); }
 void RenderSystem::Add(LensFlare* f) { AddUnique(flareList, f); }
 void RenderSystem::Remove(LensFlare* f) { Erase(flareList, f); }
+void RenderSystem::Add(Decal* d) { AddUnique(decalList, d); }
+void RenderSystem::Remove(Decal* d) { Erase(decalList, d); }
 void RenderSystem::Add(VirtualCamera* v) { AddUnique(virtualCameraList, v); }
 void RenderSystem::Remove(VirtualCamera* v) { Erase(virtualCameraList, v); }
+
+// ---- static batches ----
+
+int RenderSystem::CombineStatic(GameObject* root) {
+    if (root == nullptr) return 0;
+    batchList.erase(std::remove_if(batchList.begin(), batchList.end(), [](const auto& b) { return !b->root; }),
+                    batchList.end());
+    const Matrix4x4 toRoot = root->transform()->worldToLocalMatrix();
+    std::vector<std::shared_ptr<StaticBatch>> made;
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->enabled() || (r->batch && r->batch->root)) continue;
+        Mesh* source = r->mesh();
+        const MeshFilter* filter = r->GetComponent<MeshFilter>();
+        if (source == nullptr || source->indices.empty() || (filter != nullptr && filter->primitive == PrimitiveType::Terrain))
+            continue;
+        const Material* material = r->drawnMaterial();
+        int layer = r->gameObject()->layer();
+        auto it = std::find_if(made.begin(), made.end(), [&](const auto& b) {
+            return b->material == material && b->colour == r->colour && b->layer == layer;
+        });
+        if (it == made.end()) {
+            auto batch = std::make_shared<StaticBatch>();
+            batch->root.Reset(root);
+            batch->material = material;
+            batch->colour = r->colour;
+            batch->layer = layer;
+            made.push_back(batch);
+            it = made.end() - 1;
+        }
+        StaticBatch& batch = **it;
+        Matrix4x4 m = toRoot * r->transform()->localToWorldMatrix();
+        Matrix4x4 normals = m.Inverse().Transpose();
+        bool mirrored = m.Determinant() < 0;
+        auto base = static_cast<uint32_t>(batch.mesh.vertices.size());
+        for (size_t i = 0; i < source->vertices.size(); ++i) {
+            batch.mesh.vertices.push_back(m.MultiplyPoint3x4(source->vertices[i]));
+            Vector3 n = i < source->normals.size() ? source->normals[i] : Vector3::Up();
+            batch.mesh.normals.push_back(normals.MultiplyVector(n).Normalized());
+            batch.mesh.colours.push_back(i < source->colours.size() ? source->colours[i] : Colour::White());
+            batch.mesh.uv.push_back(i < source->uv.size() ? source->uv[i] : Vector2{});
+        }
+        StaticBatch::Member member;
+        member.renderer.Reset(r);
+        member.firstIndex = static_cast<uint32_t>(batch.mesh.indices.size());
+        member.indexCount = static_cast<uint32_t>(source->indices.size());
+        member.source = source;
+        member.sourceVersion = source->version();
+        // A mirrored member winds the other way once its transform is baked in.
+        for (size_t i = 0; i + 2 < source->indices.size(); i += 3) {
+            uint32_t a = source->indices[i], b = source->indices[i + 1], c = source->indices[i + 2];
+            if (mirrored) std::swap(b, c);
+            batch.mesh.indices.insert(batch.mesh.indices.end(), {base + a, base + b, base + c});
+        }
+        r->batch = *it;
+        r->batchSlot = batch.members.size();
+        r->staticBatchRoot.Reset(root);
+        batch.members.push_back(std::move(member));
+    }
+    for (auto& batch : made) {
+        batch->mesh.SetName(root->GetName() + " (Static Batch)");
+        batch->mesh.Finish();
+        batchList.push_back(batch);
+    }
+    return static_cast<int>(made.size());
+}
 
 // ---- frame steps ----
 
@@ -243,6 +313,8 @@ void RenderSystem::RunCulling() {
         Bounds bounds;
         float radius;
         int layer;
+        // Drawn through its static batch rather than on its own.
+        StaticBatch* batch;
     };
     std::vector<Candidate> candidates;
     candidates.reserve(rendererList.size());
@@ -250,7 +322,8 @@ void RenderSystem::RunCulling() {
         r->seenThisPass = false;
         if (!r->isActiveAndEnabled() || r->mesh() == nullptr) continue;
         Bounds b = r->bounds();
-        candidates.push_back({r, b, b.extents.Magnitude(), r->gameObject()->layer()});
+        StaticBatch* batch = r->batch && r->batch->Holds(r->batch->members[r->batchSlot]) ? r->batch.get() : nullptr;
+        candidates.push_back({r, b, b.extents.Magnitude(), r->gameObject()->layer(), batch});
     }
 
     for (Camera* camera : ordered) {
@@ -268,8 +341,35 @@ void RenderSystem::RunCulling() {
             if (!LayerDrawn(*camera, c.layer)) continue;
             if (camera->CullMeasure(c.bounds.center, view.position, forward) > camera->CullDistanceOf(c.layer)) continue;
             if (!SphereInFrustum(planes, c.bounds.center, c.radius)) continue;
-            view.renderers.push_back(c.renderer);
             c.renderer->seenThisPass = true;
+            if (c.batch == nullptr) {
+                view.renderers.push_back(c.renderer);
+                continue;
+            }
+            auto draw = std::find_if(view.batches.begin(), view.batches.end(),
+                                     [&](const StaticBatchDraw& d) { return d.batch == c.batch; });
+            if (draw == view.batches.end()) {
+                view.batches.push_back({c.batch, {}});
+                draw = view.batches.end() - 1;
+            }
+            const StaticBatch::Member& member = c.batch->members[c.renderer->batchSlot];
+            draw->ranges.emplace_back(member.firstIndex, member.indexCount);
+        }
+        for (StaticBatchDraw& draw : view.batches) {
+            std::sort(draw.ranges.begin(), draw.ranges.end());
+            std::vector<std::pair<uint32_t, uint32_t>> joined;
+            for (const auto& range : draw.ranges)
+                if (!joined.empty() && joined.back().first + joined.back().second == range.first) joined.back().second += range.second;
+                else joined.push_back(range);
+            draw.ranges = std::move(joined);
+        }
+        for (Decal* d : decalList) {
+            int layer = d->gameObject()->layer();
+            if (!d->isActiveAndEnabled() || d->colour.a <= 0 || !LayerDrawn(*camera, layer)) continue;
+            Vector3 at = d->transform()->position();
+            if (camera->CullMeasure(at, view.position, forward) > camera->CullDistanceOf(layer)) continue;
+            if (!SphereInFrustum(planes, at, d->BoundingRadius())) continue;
+            view.decals.push_back(d);
         }
         for (ParticleSystem* p : particleList) {
             if (!p->isActiveAndEnabled() || p->particleCount() == 0) continue;

@@ -17,6 +17,7 @@ namespace Engine {
 
 class Animator;
 class Camera;
+class Decal;
 class GameObject;
 class LensFlare;
 class Light;
@@ -24,6 +25,7 @@ class Mesh;
 class MeshRenderer;
 class ParticleSystem;
 class RenderBackend;
+class StaticBatch;
 class Runtime;
 class TrailRenderer;
 class VirtualCamera;
@@ -65,6 +67,12 @@ public:
     Mesh* SharedMesh(const std::string& key, const std::function<std::unique_ptr<Mesh>()>& make);
     Mesh* AddMesh(std::unique_ptr<Mesh> mesh);
 
+    // Merges the active renderers below `root` (itself included) into static batches, one per material, tint
+    // and layer; renderers already in a batch, terrain and renderers without a mesh stay as they are.
+    // Returns the number of batches made.
+    int CombineStatic(GameObject* root);
+    const std::vector<std::shared_ptr<StaticBatch>>& staticBatches() const { return batchList; }
+
     // Particles collide through this: the physics world's segment cast by default; none, nothing is hit.
     void SetParticleRaycast(ParticleRaycast cast) { particleRaycast = std::move(cast); }
     const ParticleRaycast& particleRaycaster() const { return particleRaycast; }
@@ -100,6 +108,8 @@ public:
     void Remove(TrailRenderer* t);
     void Add(LensFlare* f);
     void Remove(LensFlare* f);
+    void Add(Decal* d);
+    void Remove(Decal* d);
     void Add(VirtualCamera* v);
     void Remove(VirtualCamera* v);
 
@@ -116,6 +126,8 @@ private:
     std::vector<Animator*> animatorList;
     std::vector<TrailRenderer*> trailList;
     std::vector<LensFlare*> flareList;
+    std::vector<Decal*> decalList;
+    std::vector<std::shared_ptr<StaticBatch>> batchList;
     std::vector<VirtualCamera*> virtualCameraList;
     // Renderers that left while visible: told they are invisible at the next culling pass.
     std::vector<Ref<MeshRenderer>> leftWhileVisible;

@@ -46,8 +46,8 @@ void AnimatedTextureUVs::SetFrame() {
         materialReported = true;
         return;
     }
-    material->textureOffset = CellOffset(index, _uvTieX, _size);
-    material->textureScale = _size;
+    material->SetTextureOffset("_MainTex", CellOffset(index, _uvTieX, _size));
+    material->SetTextureScale("_MainTex", _size);
     _lastIndex = index;
 }
 

@@ -1,12 +1,12 @@
 #include "game/foundation/StaticCombineChildren.h"
 
 #include "engine/core/TypeRegistration.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 
 namespace Foundation {
 
 void StaticCombineChildren::Awake() {
-    for (Engine::MeshRenderer* renderer : GetComponentsInChildren<Engine::MeshRenderer>()) renderer->staticBatchRoot = gameObject();
+    if (Engine::RenderSystem* system = Engine::RenderSystem::Current()) system->CombineStatic(gameObject());
 }
 
 }  // namespace Foundation

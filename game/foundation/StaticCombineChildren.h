@@ -1,5 +1,5 @@
 #pragma once
-// Marks the renderers below its object as one static batch.
+// Merges the renderers below its object into static batches, drawn together.
 #include "engine/core/Component.h"
 
 namespace Foundation {

@@ -3,6 +3,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Decal.h"
+#include "engine/render/LensFlare.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -149,6 +151,40 @@ TEST_F(CullingTest, ScreenPointsRoundTrip) {
     // Right of the view is right on the screen (left-handed frame, no mirror).
     EXPECT_GT(camera->WorldToScreenPoint({1, 0, 10}).x, centre.x);
     EXPECT_GT(camera->WorldToScreenPoint({0, 1, 10}).y, centre.y);
+}
+
+TEST_F(CullingTest, DecalsAndFlaresReachTheViewWhileTheyShow) {
+    struct Case {
+        const char* what;
+        Vector3 position;
+        float alpha;
+        bool enabled;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 20}, 0.5f, true, true},
+        {"behind the camera", {0, 0, -20}, 0.5f, true, false},
+        {"centre below the view, rim inside it", {0, -8, 10}, 0.5f, true, true},
+        {"clear", {0, 0, 20}, 0, true, false},
+        {"disabled", {0, 0, 20}, 0.5f, false, false},
+        {"beyond the far plane", {0, 0, 1200}, 0.5f, true, false},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = rt.CreateGameObject(c.what, scene);
+        go->transform()->SetPosition(c.position);
+        auto* decal = go->AddComponent<Decal>();
+        decal->size = {12, 10};
+        decal->colour.a = c.alpha;
+        decal->SetEnabled(c.enabled);
+        auto* flare = go->AddComponent<LensFlare>();
+        flare->brightness = c.alpha;
+        rt.Step();
+        const RenderView& view = rt.System<RenderSystem>().lastFrame().views.at(0);
+        EXPECT_EQ(view.decals == std::vector<Decal*>{decal}, c.drawn) << c.what;
+        EXPECT_EQ(view.flares.size() == 1, c.alpha > 0) << c.what;
+        rt.Destroy(go);
+        rt.Step();
+    }
 }
 
 }  // namespace

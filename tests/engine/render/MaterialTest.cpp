@@ -34,6 +34,24 @@ TEST(Material, LerpBlendsValuesAndTakesTexturesAndShaderFromB) {
     EXPECT_EQ(out.GetTexture("_MainTex"), "textures/night.png");
 }
 
+TEST(Material, TexturePlacementByName) {
+    Material m;
+    m.SetTextureOffset("_MainTex", {0.25f, 0.5f});
+    m.SetTextureScale("_MainTex", {0.25f, 0.5f});
+    // The main texture's placement is what the renderer draws with.
+    EXPECT_EQ(m.textureOffset, (Vector2{0.25f, 0.5f}));
+    EXPECT_EQ(m.textureScale, (Vector2{0.25f, 0.5f}));
+    EXPECT_EQ(m.GetTextureScale("_MainTex"), (Vector2{0.25f, 0.5f}));
+    // Another texture's is its own, scale one and offset zero until set, each half kept when the other is set.
+    EXPECT_EQ(m.GetTextureScale("_DetailTex"), (Vector2{1, 1}));
+    m.SetTextureOffset("_DetailTex", {0.1f, 0.2f});
+    EXPECT_EQ(m.GetTextureScale("_DetailTex"), (Vector2{1, 1}));
+    m.SetTextureScale("_DetailTex", {3, 4});
+    EXPECT_EQ(m.GetTextureOffset("_DetailTex"), (Vector2{0.1f, 0.2f}));
+    EXPECT_EQ(m.GetVector("_DetailTex_ST"), (Vector4{3, 4, 0.1f, 0.2f}));
+    EXPECT_EQ(m.textureOffset, (Vector2{0.25f, 0.5f}));
+}
+
 TEST(Material, RendererCopiesTheSharedMaterialOnFirstAccess) {
     RuntimeOptions o;
     o.loadProject = false;

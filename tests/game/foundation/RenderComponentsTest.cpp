@@ -11,7 +11,10 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/StaticBatch.h"
 #include "game/foundation/AnimatedTextureUVs.h"
 #include "game/foundation/CubemapRotation.h"
 #include "game/foundation/LookAtTarget.h"
@@ -99,9 +102,12 @@ TEST_F(RenderComponentsTest, CubemapRotationWithoutAMaterialIsReported) {
     EXPECT_EQ(Warnings(), 1u);
 }
 
-TEST_F(RenderComponentsTest, StaticCombineChildrenMarksEveryRendererBelowIt) {
-    Engine::GameObject* other = rt->CreateGameObject("Loose");
-    auto* loose = other->AddComponent<Engine::MeshRenderer>();
+TEST_F(RenderComponentsTest, StaticCombineChildrenMergesEveryRendererBelowIt) {
+    auto withBox = [](Engine::GameObject* go) {
+        go->AddComponent<Engine::MeshFilter>()->primitive = Engine::PrimitiveType::Box;
+        return go->AddComponent<Engine::MeshRenderer>();
+    };
+    Engine::MeshRenderer* loose = withBox(rt->CreateGameObject("Loose"));
     Engine::GameObject* root = rt->CreateGameObject("Hangars");
     root->SetActive(false);
     std::vector<Engine::MeshRenderer*> parts;
@@ -109,13 +115,17 @@ TEST_F(RenderComponentsTest, StaticCombineChildrenMarksEveryRendererBelowIt) {
     for (const char* name : {"Hangar", "Roof", "Door"}) {
         Engine::GameObject* part = rt->CreateGameObject(name);
         part->transform()->SetParent(parent, false);
-        parts.push_back(part->AddComponent<Engine::MeshRenderer>());
+        parts.push_back(withBox(part));
         parent = part->transform();
     }
     root->AddComponent<Foundation::StaticCombineChildren>();
     root->SetActive(true);
     for (Engine::MeshRenderer* part : parts) EXPECT_EQ(part->staticBatchRoot.Get(), root) << part->GetName();
     EXPECT_EQ(loose->staticBatchRoot.Get(), nullptr);
+    const auto& batches = Engine::RenderSystem::Current()->staticBatches();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0]->members.size(), 3u);
+    EXPECT_EQ(batches[0]->mesh.vertexCount(), 3 * loose->mesh()->vertexCount());
 }
 
 }  // namespace
