@@ -124,3 +124,15 @@ add_test(NAME screenshot.delivery
          COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/delivery.sh
                  $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/delivery)
 set_tests_properties(screenshot.delivery PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# The Cessna's shadow decal on the runway.
+add_test(NAME screenshot.shadow-decal
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/shadow-decal.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/shadow-decal)
+set_tests_properties(screenshot.shadow-decal PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 300)
+
+# A cube-textured sky, and a sphere showing the same cube texture turned by its rotation.
+add_test(NAME screenshot.cubemap
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/screenshot/cubemap.sh
+                 $<TARGET_FILE:aerodrome> $<TARGET_FILE:aero-pngprobe> ${CMAKE_BINARY_DIR}/screenshots/cubemap)
+set_tests_properties(screenshot.cubemap PROPERTIES LABELS "screenshot" RUN_SERIAL TRUE TIMEOUT 120)
