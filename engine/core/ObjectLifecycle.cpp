@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneOperations.h"
@@ -110,17 +111,25 @@ void ObjectLifecycle::OnEnabledChanged(Component* c) {
     else DeactivateComponent(c);
 }
 
-void ObjectLifecycle::ActivateTree(GameObject* go) {
-    if (!go->IsAlive() || !go->activeInHierarchy()) return;
-    std::vector<Component*> comps;
-    for (auto& c : go->components) comps.push_back(c.get());
-    for (Component* c : comps) {
-        ActivateComponent(c);
-        if (!go->IsAlive() || !go->activeInHierarchy()) return;
+void ObjectLifecycle::ActivateTree(GameObject* root) {
+    if (!root->IsAlive() || !root->activeInHierarchy()) return;
+    // The subtree as it stands before any hook runs: an Awake that moves a child not yet woken to a part of the
+    // world already walked must not leave it asleep.
+    std::vector<Ref<GameObject>> objects;
+    root->VisitSubtree(false, [&](const GameObject* g) {
+        objects.emplace_back(const_cast<GameObject*>(g));
+        return true;
+    });
+    for (const Ref<GameObject>& ref : objects) {
+        GameObject* go = ref.Get();
+        if (go == nullptr || !go->activeInHierarchy()) continue;
+        std::vector<Component*> comps;
+        for (auto& c : go->components) comps.push_back(c.get());
+        for (Component* c : comps) {
+            ActivateComponent(c);
+            if (!go->IsAlive() || !go->activeInHierarchy()) break;
+        }
     }
-    std::vector<Transform*> kids = go->transform()->Children();
-    for (Transform* t : kids)
-        if (t->IsAlive() && t->gameObject()->activeSelf()) ActivateTree(t->gameObject());
 }
 
 void ObjectLifecycle::DeactivateTree(GameObject* go) {

@@ -157,6 +157,15 @@ TEST_F(LifecycleTest, HookOrder) {
              p->gameObject()->SetActive(true);
          },
          {"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable", "P.OnDisable", "C.OnDisable", "P.OnEnable", "C.OnEnable"}},
+        {"a child moved out from under its parent by the parent's creation still wakes with the tree",
+         [](LifecycleTest& t) {
+             Recorder* p = t.Add("P", nullptr, false);
+             Recorder* m = t.Add("M", p->gameObject());
+             Recorder* c = t.Add("C", m->gameObject());
+             t.journal.actions["M.Awake"] = [p, c](Recorder&) { c->transform()->SetParent(p->transform()); };
+             p->gameObject()->SetActive(true);
+         },
+         {"P.Awake", "P.OnEnable", "M.Awake", "M.OnEnable", "C.Awake", "C.OnEnable"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
