@@ -53,18 +53,29 @@ std::string Material::GetTexture(const std::string& name) const {
     return IsMainTexture(name) ? texture : Find(textures, name, std::string());
 }
 
+namespace {
+
+// A named texture other than the main one keeps its scale and offset as "<name>_ST": (scale, offset).
+std::string ScaleOffsetKey(const std::string& name) { return name + "_ST"; }
+
+Vector4 ScaleOffset(const std::map<std::string, Vector4>& vectors, const std::string& name) {
+    return Find(vectors, ScaleOffsetKey(name), Vector4{1, 1, 0, 0});
+}
+
+}  // namespace
+
 void Material::SetTextureOffset(const std::string& name, const Vector2& value) {
     if (IsMainTexture(name)) {
         textureOffset = value;
         return;
     }
-    Vector4 st = Find(vectors, name + "_ST", Vector4{1, 1, 0, 0});
-    vectors[name + "_ST"] = {st.x, st.y, value.x, value.y};
+    Vector4 st = ScaleOffset(vectors, name);
+    vectors[ScaleOffsetKey(name)] = {st.x, st.y, value.x, value.y};
 }
 
 Vector2 Material::GetTextureOffset(const std::string& name) const {
     if (IsMainTexture(name)) return textureOffset;
-    Vector4 st = Find(vectors, name + "_ST", Vector4{1, 1, 0, 0});
+    Vector4 st = ScaleOffset(vectors, name);
     return {st.z, st.w};
 }
 
@@ -73,13 +84,13 @@ void Material::SetTextureScale(const std::string& name, const Vector2& value) {
         textureScale = value;
         return;
     }
-    Vector4 st = Find(vectors, name + "_ST", Vector4{1, 1, 0, 0});
-    vectors[name + "_ST"] = {value.x, value.y, st.z, st.w};
+    Vector4 st = ScaleOffset(vectors, name);
+    vectors[ScaleOffsetKey(name)] = {value.x, value.y, st.z, st.w};
 }
 
 Vector2 Material::GetTextureScale(const std::string& name) const {
     if (IsMainTexture(name)) return textureScale;
-    Vector4 st = Find(vectors, name + "_ST", Vector4{1, 1, 0, 0});
+    Vector4 st = ScaleOffset(vectors, name);
     return {st.x, st.y};
 }
 
