@@ -383,12 +383,12 @@ const Touch* InputState::FindTouch(int fingerId) const {
 }
 
 bool InputState::anyKey() const {
-    return std::any_of(keyHeld.begin() + 1, keyHeld.end(), [](bool b) { return b; }) ||
+    return (!keysCaptured && std::any_of(keyHeld.begin() + 1, keyHeld.end(), [](bool b) { return b; })) ||
            std::any_of(mouse.held.begin(), mouse.held.end(), [](bool b) { return b; });
 }
 
 bool InputState::anyKeyDown() const {
-    return std::any_of(keyDown.begin() + 1, keyDown.end(), [](bool b) { return b; }) ||
+    return (!keysCaptured && std::any_of(keyDown.begin() + 1, keyDown.end(), [](bool b) { return b; })) ||
            std::any_of(mouse.down.begin(), mouse.down.end(), [](bool b) { return b; });
 }
 

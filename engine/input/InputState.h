@@ -65,11 +65,18 @@ public:
     const Touch& GetTouch(int index) const;
     const Touch* FindTouch(int fingerId) const;
 
-    bool GetKey(KeyCode key) const { return keyHeld[Index(key)]; }
-    bool GetKeyDown(KeyCode key) const { return keyDown[Index(key)]; }
-    bool GetKeyUp(KeyCode key) const { return keyUp[Index(key)]; }
+    // The keys as the game sees them: none while the keys are captured.
+    bool GetKey(KeyCode key) const { return !keysCaptured && keyHeld[Index(key)]; }
+    bool GetKeyDown(KeyCode key) const { return !keysCaptured && keyDown[Index(key)]; }
+    bool GetKeyUp(KeyCode key) const { return !keysCaptured && keyUp[Index(key)]; }
     bool anyKey() const;
     bool anyKeyDown() const;
+    // The keys whether or not they are captured, for the one that captured them.
+    bool RawKeyDown(KeyCode key) const { return keyDown[Index(key)]; }
+    // While a text prompt is open, typed letters must not also steer, fire or open screens: the game reads no
+    // keys and the key axes fall back as if every key were up. Mouse and touch stay the game's.
+    void SetKeysCaptured(bool captured) { keysCaptured = captured; }
+    bool KeysCaptured() const { return keysCaptured; }
 
     // The mouse as game code sees it: with simulateMouseWithTouches the first touch drives button 0 and the position.
     bool GetMouseButton(int button) const;
@@ -185,6 +192,7 @@ private:
     Vector3 accelerationLive;
     Vector3 frameAcceleration;
     bool mouseSeen = false;
+    bool keysCaptured = false;
     bool mouseDrivesTouch = false;
     // The first touch as mouse button 0.
     bool simulatedHeld = false, simulatedDown = false, simulatedUp = false;

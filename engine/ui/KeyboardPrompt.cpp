@@ -39,6 +39,7 @@ std::shared_ptr<TouchScreenKeyboard> KeyboardPrompt::Open(const std::string& tex
     open = std::make_shared<TouchScreenKeyboard>();
     open->typed = text;
     openedFrame = runtime.clock().frameCount();
+    runtime.System<InputState>().SetKeysCaptured(true);
     ShowPrompt(true);
     return open;
 }
@@ -49,6 +50,7 @@ void KeyboardPrompt::Close(TouchScreenKeyboard::Status how) {
     if (!open) return;
     open->state = how;
     open.reset();
+    runtime.System<InputState>().SetKeysCaptured(false);
     ShowPrompt(false);
 }
 
@@ -57,14 +59,14 @@ void KeyboardPrompt::EndFrame() {
     const InputState& input = runtime.System<InputState>();
     std::string before = open->typed;
     open->typed += input.inputString();
-    if (input.GetKeyDown(KeyCode::Backspace) && !open->typed.empty()) {
+    if (input.RawKeyDown(KeyCode::Backspace) && !open->typed.empty()) {
         std::u32string points = Utf8::Decode(open->typed);
         points.pop_back();
         open->typed = Utf8::Encode(points);
     }
-    if (input.GetKeyDown(KeyCode::Return) || input.GetKeyDown(KeyCode::KeypadEnter)) {
+    if (input.RawKeyDown(KeyCode::Return) || input.RawKeyDown(KeyCode::KeypadEnter)) {
         Close(TouchScreenKeyboard::Status::Done);
-    } else if (input.GetKeyDown(KeyCode::Escape)) {
+    } else if (input.RawKeyDown(KeyCode::Escape)) {
         Close(TouchScreenKeyboard::Status::Canceled);
     } else if (open->typed != before) {
         ShowPrompt(true);

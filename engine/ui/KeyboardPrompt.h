@@ -2,9 +2,9 @@
 // The on-screen keyboard where the device has none: a text prompt drawn over every canvas that takes the
 // frame's typed text and Backspace, Enter (done) and Escape (cancelled).
 //
-// Keys are read at the end of the frame, after every script has run, so in the frame whose key closes the
-// keyboard the game still sees it open (the back key's reader leaves that Escape alone). Keys and text of
-// the frame the keyboard opened in came before it and are not its own.
+// While it is open the keys are captured: game code reads none of them. Keys are read at the end of the
+// frame, after every script has run, so in the frame whose key closes the keyboard the game still sees it
+// open. Keys and text of the frame the keyboard opened in came before it and are not its own.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -13,8 +13,8 @@ public:
     // Opens a keyboard on the current runtime's screen; one still open closes as cancelled first. Null
     // without a runtime.
     static std::shared_ptr<TouchScreenKeyboard> Open(const std::string& text = "");
-    // Whether a keyboard is open. While it is, the typed text, Enter and Escape (the back key) are its own,
-    // through the whole frame in which its key closes it.
+    // Whether a keyboard is open. While it is, every key is its own (the game reads none, and the key axes
+    // fall back), through the whole frame in which its key closes it.
     static bool visible();
 
     Status status() const { return state; }

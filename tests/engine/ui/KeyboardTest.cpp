@@ -84,7 +84,7 @@ TEST_F(KeyboardTest, TypedTextAndBackspaceFillItAndEnterConfirms) {
     EXPECT_EQ(k->text(), "59melons");
 }
 
-TEST_F(KeyboardTest, EscapeCancelsAndTheBackKeyReaderSeesTheKeyboardOpenInThatFrame) {
+TEST_F(KeyboardTest, EscapeCancelsAndTheBackKeyReaderDoesNotSeeIt) {
     GameObject* probe = rt.CreateGameObject("Probe", scene);
     auto* back = probe->AddComponent<BackKeyProbe>();
     std::shared_ptr<TouchScreenKeyboard> k = TouchScreenKeyboard::Open("draft");
@@ -93,11 +93,37 @@ TEST_F(KeyboardTest, EscapeCancelsAndTheBackKeyReaderSeesTheKeyboardOpenInThatFr
     Press(KeyCode::Escape);
     EXPECT_EQ(k->status(), TouchScreenKeyboard::Status::Canceled);
     EXPECT_EQ(k->text(), "draft!");
-    EXPECT_EQ(back->escapesWithKeyboard, 1);
+    EXPECT_EQ(back->escapesWithKeyboard, 0);
     EXPECT_EQ(back->escapesWithout, 0);
     // With no keyboard the back key is the game's again.
     Press(KeyCode::Escape);
     EXPECT_EQ(back->escapesWithout, 1);
+}
+
+TEST_F(KeyboardTest, WhileOpenTheGameReadsNoKeysAndTheKeyAxesFallBack) {
+    input().KeyDown(KeyCode::W);
+    rt.StepFrames(10);
+    ASSERT_GT(Input::GetAxis("Vertical"), 0.0f);
+    std::shared_ptr<TouchScreenKeyboard> k = TouchScreenKeyboard::Open();
+    rt.Step();
+    // A code typed into the prompt is letters the game would otherwise act on.
+    input().KeyDown(KeyCode::M);
+    input().TypeText("m");
+    rt.Step();
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::M));
+    EXPECT_FALSE(Input::anyKey());
+    EXPECT_FALSE(Input::anyKeyDown());
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
+    rt.StepFrames(30);
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    input().KeyUp(KeyCode::M);
+    Press(KeyCode::Return);
+    EXPECT_EQ(k->status(), TouchScreenKeyboard::Status::Done);
+    EXPECT_EQ(k->text(), "m");
+    // Closed, the keys still held are the game's again.
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
 }
 
 TEST_F(KeyboardTest, InputOfTheFrameItOpensInIsNotItsOwn) {
