@@ -35,10 +35,12 @@ namespace Game::Systems::Missions {
 class Mission : public Engine::Component {
 public:
     static constexpr const char* playerTag = "Player";
-    // Sea offsets of the object tagged "Water", fog density of a clear day.
+    // Sea offsets of the object tagged "Water" (its height axis is locked, so y is the sea level), fog density
+    // of a clear day. This world's land is laid out around a sea at height 0, and the flooded minimap is drawn
+    // for a surface at 20: the flood must reach the same height.
     static constexpr float NormalFog = 0.0007f;
-    static Engine::Vector3 NormalSea() { return {0, 5, 0}; }
-    static Engine::Vector3 FloodedSea() { return {0, 154, 0}; }
+    static Engine::Vector3 NormalSea() { return {0, 0, 0}; }
+    static Engine::Vector3 FloodedSea() { return {0, 20, 0}; }
 
     // How a mission's own FinishMission(bool) tests the landing before it ends.
     enum class LandingTest {

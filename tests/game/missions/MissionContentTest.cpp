@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Finds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -17,9 +18,12 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "game/missions/Fire.h"
+#include "game/missions/Mission.h"
 #include "game/missions/MissionData.h"
 #include "game/missions/Missile.h"
 #include "game/missions/Timer.h"
+#include "game/player/Follower.h"
+#include "game/player/MapPictures.h"
 
 using Game::Core::MissionData;
 
@@ -93,6 +97,40 @@ TEST_F(MissionRecordsTest, StartPosesStandOnPavementWithNothingInTheWay) {
         for (Engine::Collider* c : Engine::Physics::OverlapSphere(pose + Engine::Vector3{0, 6, 0}, 5.5f))
             ADD_FAILURE() << path << ": " << c->gameObject()->GetName() << " in the way";
     }
+}
+
+TEST_F(MissionRecordsTest, TheSeaFollowsTheCameraAtTheLevelsTheMissionsWrite) {
+    using Game::Systems::Missions::Mission;
+    rt->LoadScene(1);
+    rt->LoadScene(2);  // the core, with the minimap's pictures
+    rt->StepFrames(2);
+    Engine::GameObject* sea = Engine::GameObject::FindWithTag("Water");
+    ASSERT_NE(sea, nullptr);
+    auto* follower = sea->GetComponent<Foundation::Follower>();
+    ASSERT_NE(follower, nullptr);
+    EXPECT_TRUE(follower->lockY);
+    EXPECT_FALSE(follower->lockX || follower->lockZ);
+    // A mission's end writes the normal level: it must be where the sea already stands, or the land floods.
+    EXPECT_FLOAT_EQ(sea->transform()->position().y, Mission::NormalSea().y);
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(Engine::Physics::Raycast({0, 50, 0}, {0, -1, 0}, hit, 100));
+    EXPECT_EQ(hit.transform()->gameObject()->GetName(), "Runway");
+    EXPECT_GT(hit.point.y, Mission::NormalSea().y);
+    auto* pictures = Engine::FindObjectOfType<Game::Core::MapPictures>();
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_FLOAT_EQ(pictures->floodedSeaLevel, Mission::FloodedSea().y) << "the flooded minimap shows another flood";
+
+    Engine::GameObject* camera = Engine::GameObject::FindWithTag("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    camera->transform()->SetPosition({3000, 250, -2500});
+    Mission::SetSeaOffset(Mission::FloodedSea());
+    rt->Step();
+    EXPECT_FLOAT_EQ(sea->transform()->position().x, 3000);
+    EXPECT_FLOAT_EQ(sea->transform()->position().z, -2500);
+    EXPECT_FLOAT_EQ(sea->transform()->position().y, Mission::FloodedSea().y);
+    Mission::SetSeaOffset(Mission::NormalSea());
+    rt->Step();
+    EXPECT_FLOAT_EQ(sea->transform()->position().y, Mission::NormalSea().y);
 }
 
 TEST_F(MissionRecordsTest, PropTemplatesCarryWhatTheMissionsUse) {
