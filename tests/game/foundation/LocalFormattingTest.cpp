@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Finds.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/NumberLocalFormatting.h"
@@ -70,6 +72,37 @@ TEST_F(LocalFormattingTest, UnknownLocaleShowsEnglishNumbersWithOneWarning) {
     EXPECT_EQ(percent->text, "20%");
     EXPECT_EQ(Warnings(), 1u);
     EXPECT_TRUE(sink->Contains(Engine::LogLevel::Warning, "tlh-QO"));
+}
+
+// The authored menus: the shop's free-coins reward and the finish screen's doubling bonus, in a German device.
+TEST(MenuNumberLabelsTest, TheShopsRewardAndTheDoublingBonusShowInTheDevicesFormat) {
+    Engine::Log::SetStderrEnabled(false);
+    Engine::RuntimeOptions options;
+    options.contentRoot = std::string(AERODROME_SOURCE_DIR) + "/content";
+    Engine::Runtime rt(std::move(options));
+    Engine::DeviceProfile profile;
+    profile.locale = "de-DE";
+    rt.device().ApplyProfile(profile);
+    rt.LoadScene(0);
+    rt.LoadScene(2);
+    rt.Step();
+    auto shown = [&](const std::string& path) -> std::string {
+        for (auto* label : Engine::FindObjectsOfType<Engine::Text>(true)) {
+            Engine::Transform* t = label->transform();
+            if (t->parent() == nullptr || t->parent()->parent() == nullptr) continue;
+            if (t->parent()->parent()->gameObject()->GetName() + "/" + t->parent()->gameObject()->GetName() + "/" +
+                    label->gameObject()->GetName() != path)
+                continue;
+            // Shown at last, the label formats its number at its first frame.
+            for (Engine::Transform* up = t; up != nullptr; up = up->parent()) up->gameObject()->SetActive(true);
+            rt.StepFrames(2);
+            return label->text;
+        }
+        return "(no " + path + ")";
+    };
+    EXPECT_EQ(shown("Shop/Free Coins/Amount"), "10.000");
+    EXPECT_EQ(shown("Double It/Bonus/Percent"), "100" NBSP "%");
+    Engine::Log::SetStderrEnabled(true);
 }
 
 }  // namespace
