@@ -12,5 +12,5 @@ source "$(dirname "$0")/window-run.sh"
 # Bottom-left origin: the pointer beside the engine switch.
 "$probe" "$out/mission-1-pointer.png" 120,120=#FFD23F~8
 "$aerodrome" --data-dir "$out/finish-data" --script "$here/mission-1-finish.script" --screenshot "$out/mission-1-finish.png"
-# The second and third star icons lit on the finish card.
-"$probe" "$out/mission-1-finish.png" 580,290=#FFD23F~8 700,290=#FFD23F~8
+# The second and third star icons lit on the finish card, and the doubling button's bonus ribbon.
+"$probe" "$out/mission-1-finish.png" 580,290=#FFD23F~8 700,290=#FFD23F~8 920,268=#B8321E~20
