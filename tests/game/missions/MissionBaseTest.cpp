@@ -21,29 +21,17 @@
 #include "game/foundation/EventChannel.h"
 #include "game/foundation/FloatArraySO.h"
 #include "game/foundation/GlobalVariables.h"
-#include "game/foundation/IControllable.h"
 #include "game/foundation/SaveData.h"
 #include "game/foundation/StringArraySO.h"
 #include "game/missions/MissionData.h"
 #include "game/missions/MissionInterface.h"
 #include "game/missions/TypeWriter.h"
 #include "tests/game/missions/FixtureMission.h"
+#include "tests/support/Controllable.h"
 
 namespace {
 
 using MissionTests::FixtureMission;
-
-// Something the player controls: the pilot when tagged "Player", an aircraft otherwise.
-class Controllable : public Engine::Component, public Game::Control::IControllable {
-public:
-    Engine::GameObject* self() const override { return gameObject(); }
-    std::string name() const override { return GetName(); }
-    bool isConnected() const override { return false; }
-    void SetIsConnected(bool) override {}
-    void Connect(Game::Input::InputReader*) override {}
-    void Disconnect(Game::Input::InputReader*) override {}
-    bool IsUnlocked() const override { return true; }
-};
 
 class MissionBaseTest : public ::testing::Test {
 protected:
@@ -103,7 +91,8 @@ protected:
         rt->Step();
     }
 
-    // The controlled object; `speed` along z, `grounded` false gives it a wheel in the air.
+    // The controlled object: the pilot when tagged "Player", an aircraft otherwise; `speed` along z, `grounded`
+    // false gives it a wheel in the air.
     Engine::GameObject* Control(const std::string& name, bool pilot, float speed = 0, bool grounded = true) {
         Engine::GameObject* go = rt->CreateGameObject(name, world);
         go->SetActive(false);
@@ -117,7 +106,7 @@ protected:
             physics->wheels.push_back(wheel->AddComponent<Engine::WheelCollider>());
         }
         if (!pilot) go->AddComponent<Game::Control::AircraftExplosion>();
-        auto* controllable = go->AddComponent<Controllable>();
+        auto* controllable = go->AddComponent<TestSupport::Controllable>();
         go->SetActive(true);
         body->SetVelocity({0, 0, speed});
         input->SetControlObject(controllable);

@@ -4,16 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AsyncOperation.h"
-#include "engine/core/Log.h"
-#include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/InputSystem.h"
@@ -31,7 +25,7 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/WorldPositionTeleporter.h"
 #include "game/ui/AicraftSelectionSystem.h"
-#include "game/ui/AircraftSelections.h"
+#include "tests/support/MarkerWorld.h"
 
 namespace {
 
@@ -43,70 +37,30 @@ using State = Game::UI::MissionInterface::INGAME_STATE;
 // One marker standing at the origin with its sign, its own (empty) selection point, the free-flight points'
 // parent, the on-foot screen with popup, first-mission prompt and brief, a walking pilot in control, the
 // main camera and a level flow that has entered the game.
-class MissionMarkerTest : public ::testing::Test {
+class MissionMarkerTest : public TestSupport::MarkerWorld {
 protected:
-    MissionMarkerTest() {
-        Engine::Log::SetStderrEnabled(false);
-        NewRun();
-    }
+    MissionMarkerTest() { BuildWorld(); }
     ~MissionMarkerTest() override {
+        // Before the record the marker holds.
         rt.reset();
-        Engine::Log::SetStderrEnabled(true);
     }
 
     // A fresh runtime with an empty save: what a new start of the game sees.
     void NewRun() {
         marker = nullptr;
-        rt.reset();
-        Engine::RuntimeOptions o;
-        o.loadProject = false;
-        rt = std::make_unique<Engine::Runtime>(std::move(o));
-        rt->project().tags.insert("MainCamera");
-        rt->CreateScene("world");
+        NewRuntime();
         BuildWorld();
     }
 
-    Engine::GameObject* Make(const std::string& name, Engine::GameObject* parent = nullptr) {
-        Engine::GameObject* go = rt->CreateGameObject(name);
-        if (parent != nullptr) go->transform()->SetParent(parent->transform(), false);
-        return go;
-    }
-    Engine::Text* Label(const std::string& name, Engine::GameObject* parent) {
-        Engine::GameObject* go = Make(name, parent);
-        go->AddComponent<Engine::RectTransform>();
-        return go->AddComponent<Engine::Text>();
-    }
-    Engine::Button* MakeButton(const std::string& name, Engine::GameObject* parent) {
-        Engine::GameObject* go = Make(name, parent);
-        go->AddComponent<Engine::RectTransform>();
-        go->AddComponent<Engine::Image>();
-        return go->AddComponent<Engine::Button>();
-    }
-
     void BuildWorld() {
-        auto* globals = Make("Globals")->AddComponent<Game::Core::GlobalVariables>();
-        globals->OnAircraftConnect = &connect;
-        globals->OnControlObjectReceived = &control;
-
-        level = Make("Level")->AddComponent<Foundation::LevelManager>();
-        for (auto* op : {&level->_environment, &level->_core, &level->_missions, &level->_aircrafts}) {
-            *op = std::make_shared<Engine::AsyncOperation>();
-            (*op)->SetProgress(1);
-        }
-        level->hasEnteredGameEver = true;
-
-        Engine::GameObject* cameraObject = Make("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->AddComponent<Engine::Camera>();
-        camera = cameraObject->transform();
-        camera->SetPosition({0, 3, -20});
+        BuildGlobals();
+        BuildLevel();
+        BuildCamera({0, 3, -20});
 
         environment = Make("S_Environment");
         environment->AddComponent<Game::Core::Environment>();
 
-        Engine::GameObject* screenObject = Make("On Foot");
-        onFoot = screenObject->AddComponent<Game::UI::CharacterControlInterface>();
-        onFoot->_interface = Make("Root", screenObject);
+        BuildOnFoot();
         onFoot->selectAircraft = MakeButton("Select Aircraft", onFoot->_interface.Get());
         onFoot->selectAircraft->gameObject()->SetActive(false);
         Engine::GameObject* popup = Make("Mission Popup", onFoot->_interface.Get());
@@ -120,7 +74,7 @@ protected:
         onFoot->accept = MakeButton("Accept", prompt);
         onFoot->decline = MakeButton("Decline", prompt);
         prompt->SetActive(false);
-        Engine::GameObject* brief = Make("Mission Menu", screenObject);
+        Engine::GameObject* brief = Make("Mission Menu", onFoot->gameObject());
         onFoot->missionMenu = brief;
         onFoot->missionNameM = Label("Name", brief);
         onFoot->missionDescriptionM = Label("Description", brief);
@@ -131,27 +85,10 @@ protected:
         onFoot->cancelMission = MakeButton("Cancel Mission", brief);
         brief->SetActive(false);
 
-        Engine::GameObject* freeFlight = Make("Aircraft Selections");
-        freeFlight->AddComponent<Game::UI::AircraftSelections>();
-        freePoints = freeFlight;
-
-        Engine::GameObject* input = Make("Input System");
-        input->SetActive(false);
-        auto* system = input->AddComponent<Game::Input::InputSystem>();
-        system->OnControlObjectReceived = &control;
-        input->SetActive(true);
-
-        Engine::GameObject* pilotObject = Make("Pilot");
-        pilotObject->SetActive(false);
-        pilotObject->SetTag("Player");
-        pilotObject->transform()->SetPosition({30, 0, 30});
-        pilotObject->AddComponent<Engine::CharacterController>();
-        pilot = pilotObject->AddComponent<Game::Core::CharacterMovement>();
-        pilotInput = pilotObject->AddComponent<Game::Core::PlayerInput>();
-        pilotObject->SetActive(true);
-        rt->Step();
-        control.RaiseEvent(pilotInput);
-        rt->Step();
+        BuildFreePoints();
+        BuildInput();
+        BuildPilot({30, 0, 30});
+        PilotTakesControl();
     }
 
     // The marker of mission `id` at the origin; its sign and point are children of the scene root.
@@ -165,11 +102,7 @@ protected:
         record->_playerPosition = {5, 3, -400};
         record->_playerRotation = {0, 90, 0};
 
-        Engine::GameObject* pointObject = Make("Mission Point");
-        pointObject->SetActive(false);
-        point = pointObject->AddComponent<Game::UI::AicraftSelectionSystem>();
-        // As authored for the markers: the point leaves the select-aircraft button to the marker.
-        point->shouldEnableAS = false;
+        SelectionPoint("Mission Point");
 
         Engine::GameObject* go = Make("Mission Marker " + std::to_string(id));
         go->SetActive(false);
@@ -208,18 +141,8 @@ protected:
         return aircraft;
     }
 
-    std::unique_ptr<Engine::Runtime> rt;
-    Foundation::Events::EventChannel connect;
-    Foundation::Events::IControllableEventChannel control;
     std::unique_ptr<Game::Core::MissionData> record;
-    Foundation::LevelManager* level = nullptr;
-    Engine::Transform* camera = nullptr;
     Engine::GameObject* environment = nullptr;
-    Engine::GameObject* freePoints = nullptr;
-    Game::UI::CharacterControlInterface* onFoot = nullptr;
-    Game::Core::CharacterMovement* pilot = nullptr;
-    Game::Core::PlayerInput* pilotInput = nullptr;
-    Game::UI::AicraftSelectionSystem* point = nullptr;
     MissionMarker* marker = nullptr;
 };
 

@@ -8,31 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AsyncOperation.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/aircraft/AircraftControlInterface.h"
 #include "game/aircraft/AircraftInput.h"
-#include "game/aircraft/InputReader.h"
 #include "game/aircraft/InputSystem.h"
 #include "game/foundation/EventChannel.h"
 #include "game/foundation/GlobalVariables.h"
-#include "game/foundation/IControllable.h"
-#include "game/foundation/IControllableEventChannel.h"
-#include "game/foundation/LevelManager.h"
 #include "game/foundation/SaveData.h"
 #include "game/foundation/StringArraySO.h"
 #include "game/missions/DeliveryAgency.h"
@@ -41,10 +33,10 @@
 #include "game/missions/TypeWriter.h"
 #include "game/player/CharacterControlInterface.h"
 #include "game/player/CharacterMovement.h"
-#include "game/player/PlayerInput.h"
 #include "game/ui/AicraftSelectionSystem.h"
-#include "game/ui/AircraftSelections.h"
 #include "game/ui/GeneralInterface.h"
+#include "tests/support/Controllable.h"
+#include "tests/support/MarkerWorld.h"
 
 namespace {
 
@@ -52,106 +44,37 @@ using Engine::Vector3;
 using Game::Core::SideMissionMarker;
 using Game::Systems::SideMissions::DeliveryAgency;
 
-// An aircraft the player controls: the controllable beside the aircraft input the side mission looks for.
-class Controllable : public Engine::Component, public Game::Control::IControllable {
-public:
-    Engine::GameObject* self() const override { return gameObject(); }
-    std::string name() const override { return GetName(); }
-    bool isConnected() const override { return false; }
-    void SetIsConnected(bool) override {}
-    void Connect(Game::Input::InputReader*) override {}
-    void Disconnect(Game::Input::InputReader*) override {}
-    bool IsUnlocked() const override { return true; }
-};
-
 // The delivery agency with ten targets on a line along x (target i at x = 1000 i) and two spawn points, the
 // cockpit's exit, drop-supply and speed-up widgets, the shell's dialogue line and drop pointer, the mission
 // screen's speed-up pointer, the on-foot screen's side-mission widgets, the free-flight points, a side-mission
 // marker with three places, a walking pilot, the main camera and a level flow that has entered the game.
-class SideMissionTest : public ::testing::Test {
+class SideMissionTest : public TestSupport::MarkerWorld {
 protected:
     SideMissionTest() {
-        Engine::Log::SetStderrEnabled(false);
-        Engine::RuntimeOptions o;
-        o.loadProject = false;
-        rt = std::make_unique<Engine::Runtime>(std::move(o));
-        for (const char* tag : {"MainCamera", "Player", DeliveryAgency::supplyBoxTag}) rt->project().tags.insert(tag);
+        rt->project().tags.insert(DeliveryAgency::supplyBoxTag);
         Foundation::SaveData::Reset();
-        rt->CreateScene("world");
         dialogs->_value = {"line 0", "line 1", "line 2", "line 3", "line 4", "line 5", "line 6", "line 7", "line 8"};
         BuildWorld();
     }
     ~SideMissionTest() override {
         Foundation::SaveData::Reset();
+        // Before the lines and the channel the agency holds.
         rt.reset();
-        Engine::Log::SetStderrEnabled(true);
-    }
-
-    Engine::GameObject* Make(const std::string& name, Engine::GameObject* parent = nullptr) {
-        Engine::GameObject* go = rt->CreateGameObject(name);
-        if (parent != nullptr) go->transform()->SetParent(parent->transform(), false);
-        return go;
-    }
-    Engine::GameObject* Hidden(const std::string& name, Engine::GameObject* parent = nullptr) {
-        Engine::GameObject* go = Make(name, parent);
-        go->SetActive(false);
-        return go;
-    }
-    Engine::Text* Label(const std::string& name, Engine::GameObject* parent) {
-        Engine::GameObject* go = Make(name, parent);
-        go->AddComponent<Engine::RectTransform>();
-        return go->AddComponent<Engine::Text>();
-    }
-    Engine::Button* MakeButton(const std::string& name, Engine::GameObject* parent) {
-        Engine::GameObject* go = Make(name, parent);
-        go->AddComponent<Engine::RectTransform>();
-        go->AddComponent<Engine::Image>();
-        return go->AddComponent<Engine::Button>();
     }
 
     void BuildWorld() {
-        globals = Make("Globals")->AddComponent<Game::Core::GlobalVariables>();
-        globals->OnAircraftConnect = &connect;
-        globals->OnControlObjectReceived = &control;
+        BuildGlobals();
         mapIcon = Hidden("Delivery Map Icon");
         globals->deliveryAgencyMapMarker = mapIcon;
-
-        auto* level = Make("Level")->AddComponent<Foundation::LevelManager>();
-        for (auto* op : {&level->_environment, &level->_core, &level->_missions, &level->_aircrafts}) {
-            *op = std::make_shared<Engine::AsyncOperation>();
-            (*op)->SetProgress(1);
-        }
-        level->hasEnteredGameEver = true;
-
-        Engine::GameObject* cameraObject = Make("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->AddComponent<Engine::Camera>();
-        camera = cameraObject->transform();
-        camera->SetPosition({0, 500, -5000});
-
+        BuildLevel();
+        BuildCamera({0, 500, -5000});
         BuildScreens();
-        freePoints = Make("Aircraft Selections");
-        freePoints->AddComponent<Game::UI::AircraftSelections>();
-
-        Engine::GameObject* inputObject = Hidden("Input System");
-        input = inputObject->AddComponent<Game::Input::InputSystem>();
-        input->_inputReader = reader.get();
-        input->OnControlObjectReceived = &control;
-        inputObject->SetActive(true);
-
-        Engine::GameObject* pilotObject = Hidden("Pilot");
-        pilotObject->SetTag("Player");
-        pilotObject->transform()->SetPosition({0, 0, 0});
-        pilotObject->AddComponent<Engine::CharacterController>();
-        pilot = pilotObject->AddComponent<Game::Core::CharacterMovement>();
-        pilotInput = pilotObject->AddComponent<Game::Core::PlayerInput>();
-        pilotObject->SetActive(true);
-
+        BuildFreePoints();
+        BuildInput();
+        BuildPilot({0, 0, 0});
         BuildAgency();
         BuildMarker();
-        rt->Step();
-        control.RaiseEvent(pilotInput);
-        rt->Step();
+        PilotTakesControl();
     }
 
     void BuildScreens() {
@@ -182,17 +105,15 @@ protected:
         missionScreen->speedUpPointer = Hidden("Speed Up Pointer", screenObject);
         screenObject->SetActive(true);
 
-        Engine::GameObject* onFootObject = Make("On Foot");
-        onFoot = onFootObject->AddComponent<Game::UI::CharacterControlInterface>();
-        onFoot->_interface = Make("Root", onFootObject);
+        BuildOnFoot();
         Engine::GameObject* popup = Hidden("Side Mission Popup", onFoot->_interface.Get());
         onFoot->sideMissionPopup = popup;
         onFoot->acceptSideMission = MakeButton("Accept Side Mission", popup);
-        Engine::GameObject* brief = Hidden("Side Mission Menu", onFootObject);
+        Engine::GameObject* brief = Hidden("Side Mission Menu", onFoot->gameObject());
         onFoot->sideMissionMenu = brief;
         onFoot->startSideMission = MakeButton("Start Side Mission", brief);
         onFoot->cancelSideMission = MakeButton("Cancel Side Mission", brief);
-        onFoot->startSideMissionPlaceholder = Hidden("Placeholder", onFootObject);
+        onFoot->startSideMissionPlaceholder = Hidden("Placeholder", onFoot->gameObject());
     }
 
     void BuildAgency() {
@@ -227,10 +148,7 @@ protected:
     }
 
     void BuildMarker() {
-        Engine::GameObject* pointObject = Hidden("Side Mission Point");
-        point = pointObject->AddComponent<Game::UI::AicraftSelectionSystem>();
-        point->shouldEnableAS = false;
-
+        SelectionPoint("Side Mission Point");
         Engine::GameObject* go = Hidden("Side Mission Marker");
         marker = go->AddComponent<SideMissionMarker>();
         marker->aircraftSelection = point;
@@ -258,7 +176,7 @@ protected:
         auto* body = go->AddComponent<Engine::Rigidbody>();
         body->useGravity = false;
         body->drag = 0;
-        auto* controllable = go->AddComponent<Controllable>();
+        auto* controllable = go->AddComponent<TestSupport::Controllable>();
         go->AddComponent<Game::Control::AircraftInput>();
         go->SetActive(true);
         body->SetVelocity(velocity);
@@ -284,26 +202,14 @@ protected:
         agency->StartMission(marker);
     }
 
-    std::unique_ptr<Engine::Runtime> rt;
-    std::unique_ptr<Game::Input::InputReader> reader = std::make_unique<Game::Input::InputReader>();
     std::unique_ptr<Foundation::StringArraySO> dialogs = std::make_unique<Foundation::StringArraySO>();
-    Foundation::Events::EventChannel connect;
     Foundation::Events::EventChannel disconnected;
-    Foundation::Events::IControllableEventChannel control;
-    Game::Core::GlobalVariables* globals = nullptr;
     Engine::GameObject* mapIcon = nullptr;
-    Engine::Transform* camera = nullptr;
-    Engine::GameObject* freePoints = nullptr;
-    Game::Input::InputSystem* input = nullptr;
     Game::UI::AircraftControlInterface* cockpit = nullptr;
     Game::UI::GeneralInterface* shell = nullptr;
     Engine::GameObject* commandPanel = nullptr;
     Engine::Text* line = nullptr;
     Game::UI::MissionInterface* missionScreen = nullptr;
-    Game::UI::CharacterControlInterface* onFoot = nullptr;
-    Game::Core::CharacterMovement* pilot = nullptr;
-    Game::Core::PlayerInput* pilotInput = nullptr;
-    Game::UI::AicraftSelectionSystem* point = nullptr;
     SideMissionMarker* marker = nullptr;
     DeliveryAgency* agency = nullptr;
     Engine::GameObject* aircraft = nullptr;
