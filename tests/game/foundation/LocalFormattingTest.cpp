@@ -53,6 +53,10 @@ TEST_F(LocalFormattingTest, LabelsShowTheNumberInTheDevicesFormatAtTheFirstFrame
         {"de-DE", true, 0.2f, "20" NBSP "%"},
         {"en-US", true, 0.25f, "25%"},
         {"de-DE", true, -0.125f, "-13" NBSP "%"},
+        // Halves as authored, though the nearest float lies just below them.
+        {"en-US", true, 0.145f, "15%"},
+        {"en-US", true, 0.005f, "1%"},
+        {"en-US", true, -0.005f, "-1%"},
     };
     for (const Case& c : cases) {
         Locale(c.locale);
