@@ -29,9 +29,10 @@ struct TrailTest : ::testing::Test {
         trail->time = 1;
         trail->minVertexDistance = 0.5f;
     }
-    // Moves `step` units up each frame for `frames` frames.
+    // Moves `step` units up each frame for `frames` frames, or until the rocket is gone.
     void Climb(int frames, float step) {
-        for (int i = 0; i < frames; ++i) {
+        Ref<GameObject> rocket(go);
+        for (int i = 0; i < frames && rocket; ++i) {
             go->transform()->SetPosition(go->transform()->position() + Vector3{0, step, 0});
             rt.Step(Frame);
         }
