@@ -1,5 +1,7 @@
 #include "game/foundation/Rotator.h"
 
+#include <cmath>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,6 +25,8 @@ void Rotator::Start() {
 
 void Rotator::Update() {
     euler += direction * (DegreesPerSecond * Engine::Time::deltaTime());
+    // Each angle is a whole turn apart from itself: kept below 360, a long session keeps the float's precision.
+    euler = {std::fmod(euler.x, 360.0f), std::fmod(euler.y, 360.0f), std::fmod(euler.z, 360.0f)};
     transform()->SetLocalEulerAngles(euler);
 }
 

@@ -56,6 +56,18 @@ TEST_F(RotatorTest, KeepsTurningThroughNinetyDegreesInX) {
     EXPECT_NEAR(Engine::Quaternion::Angle(r->transform()->localRotation(), expected), 0, 0.1f);
 }
 
+// Hours of turning add up to a million degrees, where a float's steps are as coarse as a frame's turn.
+TEST_F(RotatorTest, AfterHoursOfTurningItStillTurnsFiftyDegreesPerSecond) {
+    Rotator* r = Spinner({0, 1, 0});
+    rt->Step(Frame);
+    rt->clock().SetTimeScale(60000);  // one frame of a third of a second: 20,000 s of game time
+    rt->Step(1.0 / 3.0);
+    rt->clock().SetTimeScale(1);
+    Engine::Quaternion before = r->transform()->localRotation();
+    rt->StepFrames(64, Frame);
+    EXPECT_NEAR(Engine::Quaternion::Angle(before, r->transform()->localRotation()), 50, 0.05f);
+}
+
 TEST_F(RotatorTest, AxisOfLengthZeroIsReportedOnceAndLeavesTheObjectAlone) {
     for (const Engine::Vector3& axis : {Engine::Vector3{0, 0, 0}, Engine::Vector3{0, 1e-6f, 0}}) {
         sink->Clear();
