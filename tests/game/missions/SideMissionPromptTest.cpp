@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "game/missions/MissionInterface.h"
 #include "game/missions/SideMissionPrompt.h"
-#include "tests/game/player/PilotFixture.h"
+#include "tests/support/PilotFixture.h"
 #include "tests/support/InterfaceSounds.h"
 
 namespace {

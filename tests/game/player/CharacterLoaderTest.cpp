@@ -1,4 +1,4 @@
-#include "PilotFixture.h"
+#include "tests/support/PilotFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/aircraft/AircraftInput.h"
 #include "game/aircraft/InputReader.h"

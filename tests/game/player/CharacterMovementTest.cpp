@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "PilotFixture.h"
+#include "tests/support/PilotFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "PilotFixture.h"
+#include "tests/support/PilotFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/aircraft/AircraftInput.h"

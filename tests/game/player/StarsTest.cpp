@@ -27,7 +27,7 @@
 #include "game/player/StarsManager.h"
 #include "game/ui/GeneralInterface.h"
 #include "game/ui/NewAirplanePrompt.h"
-#include "tests/game/player/PilotFixture.h"
+#include "tests/support/PilotFixture.h"
 #include "tests/support/InterfaceSounds.h"
 
 namespace {

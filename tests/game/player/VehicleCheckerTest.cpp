@@ -1,4 +1,4 @@
-#include "PilotFixture.h"
+#include "tests/support/PilotFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "game/player/CharacterControlInterface.h"
