@@ -44,7 +44,7 @@ using Engine::Vector3;
 using Game::Core::SideMissionMarker;
 using Game::Systems::SideMissions::DeliveryAgency;
 
-// The delivery agency with ten targets on a line along x (target i at x = 1000 i) and two spawn points, the
+// The delivery agency with ten targets on a line along x (target i at x = 1000 i) and three spawn points, the
 // cockpit's exit, drop-supply and speed-up widgets, the shell's dialogue line and drop pointer, the mission
 // screen's speed-up pointer, the on-foot screen's side-mission widgets, the free-flight points, a side-mission
 // marker with three places, a walking pilot, the main camera and a level flow that has entered the game.
