@@ -845,15 +845,12 @@ void GlRenderer::DrawEffects(const RenderView& view) {
 }
 
 void GlRenderer::DrawFlares(const RenderView& view) {
-    for (LensFlare* f : view.flares) {
-        Vector3 at = f->directional ? view.position - f->transform()->forward() * (view.camera->farClipPlane * 0.9f)
-                                    : f->transform()->position();
-        Vector3 screen = view.camera->WorldToScreenPoint(at);
-        if (screen.z <= 0 || !view.pixelRect.Contains({screen.x, screen.y})) continue;
-        float radius = 0.08f * static_cast<float>(std::min(width, height)) * std::clamp(f->brightness, 0.0f, 4.0f);
-        Colour c = f->colour;
-        c.a = std::clamp(f->brightness, 0.0f, 1.0f);
-        ui.DrawGlow({screen.x, screen.y}, radius, c, width, height);
+    for (const FlareDraw& draw : view.flares) {
+        if (draw.screen.z <= 0 || !view.pixelRect.Contains({draw.screen.x, draw.screen.y})) continue;
+        float radius = 0.08f * static_cast<float>(std::min(width, height)) * std::clamp(draw.brightness, 0.0f, 4.0f);
+        Colour c = draw.flare->colour;
+        c.a = std::clamp(draw.brightness, 0.0f, 1.0f);
+        ui.DrawGlow({draw.screen.x, draw.screen.y}, radius, c, width, height);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A segment cast against the physics world for layers that may not depend on physics (colliding
-// particles in render). The physics layer registers it; with none registered nothing is ever hit.
+// particles and occluded lens flares in render). The physics layer registers it; with none registered
+// nothing is ever hit.
 #include <functional>
 
 #include "engine/math/Vector3.h"
@@ -8,6 +9,7 @@
 namespace Engine {
 
 class GameObject;
+class Transform;
 
 struct SegmentHit {
     GameObject* object = nullptr;
@@ -17,8 +19,13 @@ struct SegmentHit {
 
 class SegmentQuery {
 public:
-    // From `from` to `to` against the layers in `layerMask`, triggers left out; true on a hit.
-    using Cast = std::function<bool(const Vector3& from, const Vector3& to, int layerMask, SegmentHit& hit)>;
+    // Every layer but "Ignore Raycast".
+    static constexpr int DefaultLayers = ~(1 << 2);
+
+    // From `from` to `to` against the layers in `layerMask`, triggers left out; colliders on `lookThrough`
+    // and below it are passed over (none when null). True on a hit, the nearest one in `hit`.
+    using Cast = std::function<bool(const Vector3& from, const Vector3& to, int layerMask,
+                                    const Transform* lookThrough, SegmentHit& hit)>;
 
     // Returns true so that a registration can initialise a static.
     static bool Register(Cast cast);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SegmentQuery.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
 namespace Engine {
@@ -12,21 +13,31 @@ PhysicsWorld* World() {
     return rt != nullptr ? &rt->System<PhysicsWorld>() : nullptr;
 }
 
-// Colliding particles in render reach the physics world through this.
-[[maybe_unused]] const bool segmentQueryRegistered =
-    SegmentQuery::Register([](const Vector3& from, const Vector3& to, int layerMask, SegmentHit& hit) {
+// Colliding particles and lens flares in render reach the physics world through this.
+[[maybe_unused]] const bool segmentQueryRegistered = SegmentQuery::Register(
+    [](const Vector3& from, const Vector3& to, int layerMask, const Transform* lookThrough, SegmentHit& hit) {
         Vector3 path = to - from;
         float length = path.Magnitude();
         if (length <= 0) return false;
-        RaycastHit found;
-        if (!Physics::Raycast(from, path / length, found, length, layerMask, QueryTriggerInteraction::Ignore))
-            return false;
-        Collider* collider = found.collider.Get();
-        if (collider == nullptr) return false;
-        hit.object = collider->gameObject();
-        hit.point = found.point;
-        hit.normal = found.normal;
-        return true;
+        auto report = [&](const RaycastHit& found) {
+            Collider* collider = found.collider.Get();
+            if (collider == nullptr) return false;
+            hit.object = collider->gameObject();
+            hit.point = found.point;
+            hit.normal = found.normal;
+            return true;
+        };
+        if (lookThrough == nullptr) {
+            RaycastHit found;
+            return Physics::Raycast(from, path / length, found, length, layerMask, QueryTriggerInteraction::Ignore) &&
+                   report(found);
+        }
+        for (const RaycastHit& found :
+             Physics::RaycastAll(from, path / length, length, layerMask, QueryTriggerInteraction::Ignore)) {
+            Collider* collider = found.collider.Get();
+            if (collider != nullptr && !collider->transform()->IsChildOf(lookThrough)) return report(found);
+        }
+        return false;
     });
 }  // namespace
 

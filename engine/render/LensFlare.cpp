@@ -1,5 +1,6 @@
 #include "engine/render/LensFlare.h"
 
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistration.h"
 #include "engine/render/RenderSystem.h"
 
@@ -10,6 +11,10 @@ AERO_TYPE(Engine::LensFlare, "Engine.LensFlare", Engine::Component) {
     t.Field("colour", &LensFlare::colour);
     t.Field("fadeSpeed", &LensFlare::fadeSpeed);
     t.Field("directional", &LensFlare::directional);
+}
+
+Vector3 LensFlare::SourceSeenFrom(const Vector3& eye, float distance) const {
+    return directional ? eye - transform()->forward() * distance : transform()->position();
 }
 
 LensFlare::~LensFlare() {
@@ -23,6 +28,8 @@ void LensFlare::OnEnable() {
 
 void LensFlare::OnDisable() {
     if (system != nullptr) system->Remove(this);
+    // Enabled again, it shows at once as it stands then, as when first seen.
+    sights.clear();
 }
 
 void LensFlare::OnDestroy() {

@@ -26,6 +26,14 @@ struct StaticBatchDraw {
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
 };
 
+struct FlareDraw {
+    LensFlare* flare = nullptr;
+    // Where its source shows: pixels, and depth along the view (drawn only in front, inside the view).
+    Vector3 screen;
+    // Its brightness times how clear the line from the camera to its source is.
+    float brightness = 0;
+};
+
 struct RenderView {
     Camera* camera = nullptr;
     Vector3 position;
@@ -37,7 +45,7 @@ struct RenderView {
     std::vector<Decal*> decals;
     std::vector<ParticleSystem*> particles;
     std::vector<TrailRenderer*> trails;
-    std::vector<LensFlare*> flares;
+    std::vector<FlareDraw> flares;
 };
 
 struct RenderFrame {

@@ -7,6 +7,7 @@
 #include "engine/core/SegmentQuery.h"
 #include "engine/core/Transform.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Decal.h"
@@ -78,7 +79,7 @@ RenderSystem::RenderSystem(Runtime& runtime) : owner(runtime) {
     if (SegmentQuery::Registered())
         particleRaycast = [](const Vector3& from, const Vector3& to, int mask, ParticleHit& hit) {
             SegmentHit found;
-            if (!SegmentQuery::Registered()(from, to, mask, found)) return false;
+            if (!SegmentQuery::Registered()(from, to, mask, nullptr, found)) return false;
             hit.object = found.object;
             hit.point = found.point;
             hit.normal = found.normal;
@@ -302,6 +303,12 @@ void RenderSystem::RunCulling() {
     frame.sun = Sun();
     frame.moon = Moon();
 
+    // Flares fade by the real time since the last pass, so a second pass in one frame moves nothing.
+    ++flarePass;
+    const double now = owner.clock().unscaledTime();
+    const float flareDelta = static_cast<float>(std::max(0.0, now - lastFlarePassTime));
+    lastFlarePassTime = now;
+
     std::vector<Camera*> ordered;
     for (Camera* c : cameraList)
         if (c->IsAlive() && c->isActiveAndEnabled()) ordered.push_back(c);
@@ -382,11 +389,11 @@ void RenderSystem::RunCulling() {
         for (TrailRenderer* t : trailList)
             if (t->isActiveAndEnabled() && t->positionCount() > 1 && LayerDrawn(*camera, t->gameObject()->layer()))
                 view.trails.push_back(t);
-        for (LensFlare* f : flareList)
-            if (f->isActiveAndEnabled() && f->brightness > 0 && LayerDrawn(*camera, f->gameObject()->layer()))
-                view.flares.push_back(f);
+        CollectFlares(view, flareDelta);
         frame.views.push_back(std::move(view));
     }
+    for (LensFlare* f : flareList)
+        std::erase_if(f->sights, [&](const LensFlare::Sight& s) { return s.pass != flarePass; });
 
     // Edges after the whole pass, so a handler sees every renderer's final state.
     std::vector<std::pair<Ref<MeshRenderer>, bool>> edges;
@@ -404,6 +411,34 @@ void RenderSystem::RunCulling() {
     leftWhileVisible.clear();
     for (auto& [ref, visible] : edges)
         if (MeshRenderer* r = ref.Get()) SendVisibility(r, visible);
+}
+
+void RenderSystem::CollectFlares(RenderView& view, float dt) {
+    Camera& camera = *view.camera;
+    const SegmentQuery::Cast& cast = SegmentQuery::Registered();
+    for (LensFlare* f : flareList) {
+        if (!f->isActiveAndEnabled() || f->brightness <= 0 || !LayerDrawn(camera, f->gameObject()->layer())) continue;
+        // A directional source sits just inside the far plane, so that it projects into the view.
+        Vector3 source = f->SourceSeenFrom(view.position, camera.farClipPlane * 0.9f);
+        FlareDraw draw{f, camera.WorldToScreenPoint(source), f->brightness};
+        if (draw.screen.z <= 0 || !view.pixelRect.Contains({draw.screen.x, draw.screen.y})) {
+            view.flares.push_back(draw);
+            continue;
+        }
+        SegmentHit hit;
+        const bool clear = !cast || !cast(view.position, source, SegmentQuery::DefaultLayers, f->transform(), hit);
+        auto sight = std::find_if(f->sights.begin(), f->sights.end(),
+                                  [&](const LensFlare::Sight& s) { return s.camera.Get() == &camera; });
+        if (sight == f->sights.end()) {
+            f->sights.push_back({Ref<Camera>(&camera), clear ? 1.0f : 0.0f, flarePass});
+            sight = f->sights.end() - 1;
+        } else {
+            sight->clear = Mathf::MoveTowards(sight->clear, clear ? 1.0f : 0.0f, std::max(0.0f, f->fadeSpeed * dt));
+            sight->pass = flarePass;
+        }
+        draw.brightness *= sight->clear;
+        if (draw.brightness > 0) view.flares.push_back(draw);
+    }
 }
 
 void RenderSystem::SendVisibility(MeshRenderer* renderer, bool visible) {

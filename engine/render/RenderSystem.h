@@ -1,6 +1,7 @@
 #pragma once
 // Rendering state of one runtime: registered cameras, lights, renderers and effects, the culling pass
 // with visibility edges, animators and particles stepped per frame, and the hand-off to a renderer.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,6 +117,9 @@ public:
 private:
     void DriveMainCamera();
     void SendVisibility(MeshRenderer* renderer, bool visible);
+    // The view's flares with the brightness they show at: each one on screen fades toward hidden while a
+    // collider stands between the camera and its source, and toward clear otherwise.
+    void CollectFlares(RenderView& view, float dt);
 
     Runtime& owner;
     RenderSettings renderSettings;
@@ -139,6 +143,8 @@ private:
     ParticleRaycast particleRaycast;
     RenderBackend* output = nullptr;
     RenderFrame frame;
+    uint64_t flarePass = 0;
+    double lastFlarePassTime = 0;
 };
 
 }  // namespace Engine
